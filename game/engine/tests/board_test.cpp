@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "board.h"
+#include "test_boards.h"
+
+namespace engine {
+namespace {
+
+using testing::BoardWith;
+
+Board ColumnFilledTo(int column, int pieces) {
+    Board board;
+    for (int row = 1; row <= pieces; ++row) {
+        board.set(column, row, row % 2 == 1 ? kPlayer : kComputer);
+    }
+    return board;
+}
+
+struct DropCase {
+    const char* name;
+    int piecesAlready;  // in the target column
+    std::int16_t column;
+    DropResult expected;
+};
+
+TEST(DropPieceTest, LandsOnTheLowestEmptyCellOrFailsWithoutTouchingTheBoard) {
+    const DropCase cases[] = {
+        {"empty column", 0, 3, {kTrue, 1}},
+        {"five pieces", 5, 3, {kTrue, 6}},
+        {"full column", 6, 3, {kFalse, 0}},
+        {"column 0", 2, 0, {kFalse, 0}},
+        {"column 9", 2, 9, {kFalse, 0}},
+        {"negative column", 2, -1, {kFalse, 0}},
+        {"first column", 1, 1, {kTrue, 1}},
+        {"last column", 0, 8, {kTrue, 1}},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board = ColumnFilledTo(3, c.piecesAlready);
+        const Board before = board;
+        const DropResult result = DropPiece(board, c.column, kComputer);
+        EXPECT_EQ(result.ok, c.expected.ok);
+        EXPECT_EQ(result.row, c.expected.row);
+        if (result.ok == kTrue) {
+            EXPECT_EQ(board.cell(c.column, result.row), kComputer);
+            Board undone = board;
+            undone.set(c.column, result.row, kEmpty);
+            EXPECT_EQ(undone, before) << "only the landing cell may change";
+        } else {
+            EXPECT_EQ(board, before);
+        }
+    }
+}
+
+TEST(DropPieceTest, StopsAtTheLowestEmptyCellEvenUnderAnOccupiedOne) {
+    Board board = BoardWith({{5, 2, kPlayer}});
+    const DropResult result = DropPiece(board, 5, kComputer);
+    EXPECT_EQ(result.ok, kTrue);
+    EXPECT_EQ(result.row, 1);
+    EXPECT_EQ(board.cell(5, 1), kComputer);
+    EXPECT_EQ(board.cell(5, 2), kPlayer);
+}
+
+TEST(ClearBoardTest, EmptiesAFullBoard) {
+    Board board;
+    for (int column = 1; column <= kColumns; ++column) {
+        for (int row = 1; row <= kRows; ++row) {
+            board.set(column, row, (column + row) % 2 == 0 ? kPlayer : kComputer);
+        }
+    }
+    ClearBoard(board);
+    for (int column = 1; column <= kColumns; ++column) {
+        for (int row = 1; row <= kRows; ++row) {
+            EXPECT_EQ(board.cell(column, row), kEmpty) << column << "," << row;
+        }
+    }
+}
+
+TEST(CopyBoardTest, CopiesAreIndependentAndACopyUndoesADrop) {
+    const Board a = BoardWith({{1, 1, kPlayer}, {8, 1, kComputer}, {8, 2, kPlayer}});
+    Board b;
+    CopyBoard(a, b);
+    EXPECT_EQ(b, a);
+    ASSERT_EQ(DropPiece(b, 8, kComputer).row, 3);
+    EXPECT_EQ(a.cell(8, 3), kEmpty);
+    EXPECT_NE(b, a);
+    CopyBoard(a, b);
+    EXPECT_EQ(b, a);
+}
+
+}  // namespace
+}  // namespace engine
