@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mci {
+
+// The completion message a notified play posts to its callback window.
+inline constexpr std::uint32_t kMciNotifyMessage = 0x3B9;
+
+// Outcomes carried by a completion (its wParam).
+inline constexpr std::uint32_t kNotifySuccessful = 1;
+inline constexpr std::uint32_t kNotifySuperseded = 2;
+inline constexpr std::uint32_t kNotifyAborted = 4;
+inline constexpr std::uint32_t kNotifyFailure = 8;
+
+// Posted to the callback window on the user-interface thread when a notified play ends.
+class NotifyEvent : public QEvent {
+public:
+    NotifyEvent(std::uint32_t outcome, std::uint32_t deviceId)
+        : QEvent(eventType()), outcome_(outcome), deviceId_(deviceId) {}
+    static QEvent::Type eventType();
+    [[nodiscard]] std::uint32_t outcome() const { return outcome_; }
+    [[nodiscard]] std::uint32_t deviceId() const { return deviceId_; }
+
+private:
+    std::uint32_t outcome_;
+    std::uint32_t deviceId_;
+};
+
+// The command-string multimedia service: "open NAME type sequencer", "play NAME from N notify",
+// "play NAME from N to M notify", "close NAME". Results are 0 for success or an error number that
+// fits in 16 bits; errorString() gives its text.
+class Service {
+public:
+    virtual ~Service() = default;
+    // Open and close complete before returning; a notified play returns at once and later posts a
+    // NotifyEvent to callbackWindow (which may be null: then nothing is posted).
+    virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow) = 0;
+    [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
+};
+
+// The process's real service, created on first use.
+Service& systemService();
+
+}  // namespace mci
