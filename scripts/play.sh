@@ -9,4 +9,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "tavoliere needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set); the build is ready in build/dev." >&2
     exit 1
 fi
-exec "$repo_root/build/dev/game/windows/tavoliere"
+exec "$repo_root/build/dev/bin/tavoliere"
