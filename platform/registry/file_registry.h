@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "registry.h"
+
+namespace registry {
+
+// The real store: each root in its own text file, read on every call and replaced atomically on
+// every write, so several processes see each other's changes and a crash never leaves half a file.
+// A root whose file is corrupt answers kStoreCorrupt to every call and is never overwritten; the
+// other root keeps working. Safe to use from several threads.
+class FileRegistry final : public Registry {
+public:
+    explicit FileRegistry(StoreLocation location);
+
+    Status openKey(Root root, std::string_view path, Access access, KeyHandle& key) override;
+    Status createKey(Root root, std::string_view path, KeyHandle& key) override;
+    Status closeKey(KeyHandle key) override;
+    Status queryValue(KeyHandle key, std::string_view name, ValueType& type, std::span<std::uint8_t> buffer,
+                      std::uint32_t& byteCount) override;
+    Status setValue(KeyHandle key, std::string_view name, ValueType type,
+                    std::span<const std::uint8_t> bytes) override;
+    Status deleteValue(KeyHandle key, std::string_view name) override;
+    Status deleteKey(Root root, std::string_view path) override;
+    Status subKeyNames(KeyHandle key, std::vector<std::string>& names) override;
+    [[nodiscard]] std::string lastError() const override;
+
+    [[nodiscard]] const std::filesystem::path& fileOf(Root root) const;
+
+private:
+    struct OpenKey {
+        Root root;
+        std::string path;
+        Access access;
+    };
+
+    Status fail(Status status, std::string message);
+    Status succeed();
+    const OpenKey* findOpen(KeyHandle key) const;
+    KeyHandle addHandle(OpenKey openKey);
+
+    StoreLocation location_;
+    mutable std::mutex mutex_;
+    std::map<KeyHandle, OpenKey> handles_;
+    KeyHandle nextHandle_ = 1;
+    std::string lastError_;
+};
+
+}  // namespace registry
