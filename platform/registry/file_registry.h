@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "hive.h"
 #include "registry.h"
 
 namespace registry {
@@ -41,6 +43,9 @@ private:
     Status succeed();
     const OpenKey* findOpen(KeyHandle key) const;
     KeyHandle addHandle(OpenKey openKey);
+    Status load(Root root, Hive& hive);
+    // One read-modify-write of a root under its file lock; saves only when `edit` succeeds.
+    Status change(Root root, const std::function<Status(Hive&)>& edit);
 
     StoreLocation location_;
     mutable std::mutex mutex_;
