@@ -1,0 +1,25 @@
+#include "font_spec.h"
+
+#include <cmath>
+
+namespace controls {
+
+QString SubstituteFace(const QString& face) {
+    if (face.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Sans");
+    }
+    if (face.compare(QStringLiteral("Times New Roman"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Serif");
+    }
+    return face;
+}
+
+QFont MakeFont(const FontSpec& spec) {
+    QFont font(SubstituteFace(spec.face));
+    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
+    font.setBold(spec.bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+}  // namespace controls

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace controls {
+
+// A font as a layout names it: face, size in points at 96 dots per inch, weight.
+struct FontSpec {
+    QString face;
+    double points = 8.25;
+    bool bold = false;
+};
+
+// Maps the faces the layouts name onto fonts this platform has: "MS Sans Serif" becomes
+// Liberation Sans and "Times New Roman" Liberation Serif; other faces are used as given.
+[[nodiscard]] QString SubstituteFace(const QString& face);
+
+// The size is set in pixels (points x 96 / 72, rounded), so text measures the same on every screen.
+[[nodiscard]] QFont MakeFont(const FontSpec& spec);
+
+}  // namespace controls

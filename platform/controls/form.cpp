@@ -1,0 +1,150 @@
+#include "form.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <ranges>
+
+#include "drawn_control.h"
+
+namespace controls {
+
+Form::Form(int clientWidthTwips, int clientHeightTwips, QWidget* parent)
+    // A tool window gets no taskbar entry; frameless leaves no title bar or control box.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    setBackColor(Qt::white);
+}
+
+Form::~Form() = default;
+
+void Form::setBackColor(const QColor& color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color);
+    setPalette(colours);
+}
+
+void Form::place(QWidget& control, const TwipsRect& box) {
+    control.setParent(this);
+    control.setGeometry(ToPixels(box));
+}
+
+void Form::stackWindowed(std::initializer_list<QWidget*> frontFirst) {
+    for (QWidget* control : std::ranges::reverse_view(frontFirst)) {
+        control->raise();
+    }
+}
+
+void Form::setMousePointer(MousePointer pointer) {
+    pointer_ = pointer;
+    updatePointer(mapFromGlobal(QCursor::pos()));
+}
+
+DrawnControl* Form::drawnControlAt(QPoint pixel) const {
+    const auto hit = std::ranges::find_if(drawn_, [pixel](const DrawnControl* c) { return c->hitTest(pixel); });
+    return hit == drawn_.end() ? nullptr : *hit;
+}
+
+void Form::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    for (const DrawnControl* control : std::ranges::reverse_view(drawn_)) {
+        if (control->isVisible()) {
+            painter.save();
+            control->paint(painter);
+            painter.restore();
+        }
+    }
+}
+
+void Form::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    updatePointer(pixel);
+    if (DrawnControl* control = drawnControlAt(pixel)) {
+        emit control->mouseMoved();
+    } else {
+        emit mouseMoved();
+    }
+}
+
+void Form::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    pressed_ = drawnControlAt(event->position().toPoint());
+    pressedOnSurface_ = pressed_ == nullptr;
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    DrawnControl* released = drawnControlAt(event->position().toPoint());
+    DrawnControl* pressed = std::exchange(pressed_, nullptr);
+    const bool onSurface = std::exchange(pressedOnSurface_, false);
+    if (released != nullptr && released == pressed) {
+        emit released->clicked();
+    } else if (released == nullptr && onSurface && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    QAbstractButton* button = nullptr;
+    if (event->key() == Qt::Key_Escape) {
+        button = cancelButton_;
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        button = defaultButton_;
+    }
+    if (button != nullptr && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centred_ = true;
+        const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        if (where != nullptr) {
+            const QRect area = where->availableGeometry();
+            move(area.center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form::leaveEvent(QEvent* event) {
+    updatePointer({-1, -1});
+    QWidget::leaveEvent(event);
+}
+
+void Form::registerDrawn(DrawnControl* control) {
+    drawn_.push_back(control);
+}
+
+void Form::unregisterDrawn(DrawnControl* control) {
+    std::erase(drawn_, control);
+    if (pressed_ == control) {
+        pressed_ = nullptr;
+    }
+}
+
+void Form::updatePointer(QPoint pixel) {
+    const DrawnControl* control = drawnControlAt(pixel);
+    if (control != nullptr && control->pointer()) {
+        setCursor(*control->pointer());
+    } else if (pointer_ == MousePointer::Hourglass) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+}  // namespace controls

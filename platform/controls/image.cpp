@@ -1,0 +1,37 @@
+#include "image.h"
+
+#include <QPainter>
+
+namespace controls {
+
+Image::Image(Form& form, const TwipsRect& box, Fit fit, bool border)
+    : DrawnControl(form, box), fit_(fit), border_(border) {}
+
+void Image::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    if (fit_ == Fit::Natural && !picture_.isNull()) {
+        const TwipsRect& old = box();
+        setBox({old.left, old.top, PixelsToTwips(picture_.width()), PixelsToTwips(picture_.height())});
+    }
+    changed();
+}
+
+void Image::paint(QPainter& painter) const {
+    const QRect area = pixelBox();
+    painter.setClipRect(area);
+    if (!picture_.isNull()) {
+        if (fit_ == Fit::Stretch) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(area, picture_);
+        } else {
+            painter.drawPixmap(area.topLeft(), picture_);
+        }
+    }
+    if (border_) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    }
+}
+
+}  // namespace controls

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+
+#include "drawn_control.h"
+
+namespace controls {
+
+// A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
+// corner; stretched, the picture fills the box. An empty picture draws nothing.
+class Image : public DrawnControl {
+    Q_OBJECT
+public:
+    enum class Fit { Natural, Stretch };
+
+    Image(Form& form, const TwipsRect& box, Fit fit, bool border = false);
+
+    [[nodiscard]] const QPixmap& picture() const { return picture_; }
+    void setPicture(const QPixmap& picture);
+    [[nodiscard]] Fit fit() const { return fit_; }
+
+    void paint(QPainter& painter) const override;
+
+private:
+    QPixmap picture_;
+    Fit fit_;
+    bool border_;
+};
+
+}  // namespace controls

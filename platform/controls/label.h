@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+#include "drawn_control.h"
+#include "font_spec.h"
+
+namespace controls {
+
+// Text in a box, drawn from the box's top. Without word wrap the caption stays on one line and is
+// clipped to the box. With auto-size the box takes the caption's size, keeping its top-left corner.
+class Label : public DrawnControl {
+    Q_OBJECT
+public:
+    enum class Align { Left, Centre, Right };
+
+    struct Look {
+        QColor foreColor = Qt::black;
+        std::optional<QColor> backColor;  // none: transparent background
+        Align align = Align::Left;
+        FontSpec font{QStringLiteral("MS Sans Serif"), 8.25, false};
+        bool border = false;  // a single black line
+        bool wordWrap = false;
+        bool autoSize = false;
+    };
+
+    Label(Form& form, const TwipsRect& box, const QString& caption, const Look& look);
+
+    [[nodiscard]] const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    [[nodiscard]] const Look& look() const { return look_; }
+    [[nodiscard]] const QFont& font() const { return font_; }
+    void setForeColor(const QColor& color);
+
+    void paint(QPainter& painter) const override;
+
+private:
+    void fitToCaption();
+    [[nodiscard]] int textFlags() const;
+
+    QString caption_;
+    Look look_;
+    QFont font_;
+};
+
+}  // namespace controls

@@ -1,0 +1,23 @@
+#include "option_button.h"
+
+namespace controls {
+
+OptionButton::OptionButton(const QString& caption, const Look& look, QWidget* parent)
+    : QRadioButton(caption, parent) {
+    QPalette colours = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Window, look.backColor);
+        colours.setColor(group, QPalette::WindowText, look.foreColor);
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Window, look.backColor);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(MakeFont(look.font));
+    connect(this, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) {
+            emit selected();
+        }
+    });
+}
+
+}  // namespace controls

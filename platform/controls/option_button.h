@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRadioButton>
+
+#include "font_spec.h"
+
+namespace controls {
+
+// An option button with its own colours and font. Option buttons of one window exclude each other.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    struct Look {
+        QColor backColor;
+        QColor foreColor;
+        FontSpec font;
+    };
+
+    OptionButton(const QString& caption, const Look& look, QWidget* parent = nullptr);
+
+    // Selects the button as a click would: emits selected() when it was not selected yet.
+    void select() { setChecked(true); }
+
+signals:
+    // The button became the selected one, by a click or by select().
+    void selected();
+};
+
+}  // namespace controls

@@ -1,0 +1,52 @@
+#include "picture_button.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace controls {
+
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
+    setMouseTracking(true);
+    setAutoDefault(false);
+}
+
+void PictureButton::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureButton::setBackColor(const QColor& color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Button, color);
+    setPalette(colours);
+}
+
+void PictureButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (picture_.isNull()) {
+        return;
+    }
+    const QPixmap shown =
+        isEnabled() ? picture_ : style()->generatedIconPixmap(QIcon::Disabled, picture_, &option);
+    QRect target(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+    target.moveCenter(rect().center());
+    if (isDown()) {
+        target.translate(1, 1);
+    }
+    painter.setClipRect(rect().adjusted(2, 2, -2, -2));
+    painter.drawPixmap(target, shown);
+}
+
+void PictureButton::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved();
+    QPushButton::mouseMoveEvent(event);
+}
+
+}  // namespace controls

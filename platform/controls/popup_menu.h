@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QString>
+
+namespace controls {
+
+// A menu that never shows as a menu bar, only as a popup. Items are actions: choosing an enabled
+// item triggers it; a disabled item cannot be chosen. Check marks change only through setChecked(),
+// never by choosing the item.
+class PopupMenu {
+public:
+    explicit PopupMenu(QWidget* owner);
+
+    // Appends an item; the caption "-" makes a separator line.
+    QAction& addItem(const QString& caption, bool enabled = true, bool checked = false);
+
+    static void setChecked(QAction& item, bool checked);
+    [[nodiscard]] static bool isChecked(const QAction& item);
+
+    // Shows the menu with its top-left corner at a screen point and returns at once.
+    void popup(QPoint global);
+    [[nodiscard]] QMenu& menu() { return menu_; }
+
+private:
+    QMenu menu_;
+};
+
+}  // namespace controls
