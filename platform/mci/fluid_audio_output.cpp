@@ -1,0 +1,71 @@
+#include "audio_output.h"
+
+#include <fluidsynth.h>
+
+namespace mci {
+namespace {
+
+class FluidAudioStream final : public AudioStream {
+public:
+    explicit FluidAudioStream(RenderFunction render) : render_(std::move(render)) {}
+    ~FluidAudioStream() override
+    {
+        delete_fluid_audio_driver(driver_);  // joins the driver's thread
+        delete_fluid_settings(settings_);
+    }
+    FluidAudioStream(const FluidAudioStream&) = delete;
+    FluidAudioStream& operator=(const FluidAudioStream&) = delete;
+
+    bool open(int sampleRate)
+    {
+        for (const char* driverName : {"pulseaudio", "alsa"}) {
+            delete_fluid_settings(settings_);
+            settings_ = new_fluid_settings();
+            if (settings_ == nullptr || fluid_settings_setstr(settings_, "audio.driver", driverName) != FLUID_OK) {
+                continue;
+            }
+            fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+            driver_ = new_fluid_audio_driver2(settings_, &FluidAudioStream::fill, this);
+            if (driver_ != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static int fill(void* data, int len, int, float*[], int nout, float* out[])
+    {
+        if (nout < 2) {
+            return FLUID_FAILED;
+        }
+        static_cast<FluidAudioStream*>(data)->render_(out[0], out[1], len);
+        return FLUID_OK;
+    }
+
+    RenderFunction render_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_audio_driver_t* driver_ = nullptr;
+};
+
+class FluidAudioOutput final : public AudioOutput {
+public:
+    std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) override
+    {
+        auto stream = std::make_unique<FluidAudioStream>(std::move(render));
+        if (!stream->open(sampleRate)) {
+            return nullptr;
+        }
+        return stream;
+    }
+};
+
+}  // namespace
+
+AudioOutput& systemAudioOutput()
+{
+    static FluidAudioOutput output;
+    return output;
+}
+
+}  // namespace mci

@@ -1,0 +1,296 @@
+#include "midi_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mci {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 14;
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::uint32_t kMaxTick = INT32_MAX;  // the player counts ticks in an int
+
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        value = (value << 8U) | bytes[at + i];
+    }
+    return value;
+}
+
+bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&tag)[5])
+{
+    return std::equal(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Reads one track chunk's events, collecting its tempo changes and its length in ticks.
+class TrackReader {
+public:
+    explicit TrackReader(std::span<const std::uint8_t> track) : track_(track) {}
+
+    Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks)
+    {
+        std::uint32_t tick = 0;
+        std::uint8_t runningStatus = 0;
+        while (true) {
+            if (pos_ == track_.size()) {
+                return Error::MissingEndOfTrack;
+            }
+            std::uint32_t delta = 0;
+            if (const Error error = readNumber(delta, Error::EventOverrun); error != Error::None) {
+                return error;
+            }
+            if (delta > kMaxTick - tick) {
+                return Error::TooLong;
+            }
+            tick += delta;
+            if (pos_ == track_.size()) {
+                return Error::EventOverrun;
+            }
+            std::uint8_t status = track_[pos_];
+            if (status < 0x80) {
+                if (runningStatus == 0) {
+                    return Error::RunningStatusWithoutStatus;
+                }
+                status = runningStatus;
+            } else {
+                ++pos_;
+            }
+            if (status < 0xF0) {
+                runningStatus = status;
+                if (const Error error = skipChannelData(status); error != Error::None) {
+                    return error;
+                }
+                continue;
+            }
+            // System messages cancel running status.
+            runningStatus = 0;
+            if (status == 0xF0 || status == 0xF7) {
+                if (const Error error = skipPayload(Error::SysexOverrun); error != Error::None) {
+                    return error;
+                }
+                continue;
+            }
+            if (status != 0xFF) {
+                return Error::InvalidStatus;
+            }
+            bool endOfTrack = false;
+            if (const Error error = readMeta(tick, tempos, endOfTrack); error != Error::None) {
+                return error;
+            }
+            if (endOfTrack) {
+                lengthTicks = tick;
+                return pos_ == track_.size() ? Error::None : Error::MissingEndOfTrack;
+            }
+        }
+    }
+
+private:
+    Error readNumber(std::uint32_t& value, Error overrun)
+    {
+        value = 0;
+        for (int count = 0; count < 4; ++count) {
+            if (pos_ == track_.size()) {
+                return overrun;
+            }
+            const std::uint8_t byte = track_[pos_++];
+            value = (value << 7U) | (byte & 0x7FU);
+            if ((byte & 0x80U) == 0) {
+                return Error::None;
+            }
+        }
+        return Error::VariableLengthTooLong;
+    }
+
+    Error skipChannelData(std::uint8_t status)
+    {
+        const std::uint8_t kind = status & 0xF0U;
+        const std::size_t count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (track_.size() - pos_ < count) {
+            return Error::EventOverrun;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (track_[pos_++] >= 0x80) {
+                return Error::DataByteOutOfRange;
+            }
+        }
+        return Error::None;
+    }
+
+    Error skipPayload(Error overrun)
+    {
+        std::uint32_t length = 0;
+        if (const Error error = readNumber(length, overrun); error != Error::None) {
+            return error;
+        }
+        if (track_.size() - pos_ < length) {
+            return overrun;
+        }
+        pos_ += length;
+        return Error::None;
+    }
+
+    Error readMeta(std::uint32_t tick, std::vector<TempoChange>& tempos, bool& endOfTrack)
+    {
+        if (pos_ == track_.size()) {
+            return Error::EventOverrun;
+        }
+        const std::uint8_t type = track_[pos_++];
+        std::uint32_t length = 0;
+        if (const Error error = readNumber(length, Error::MetaOverrun); error != Error::None) {
+            return error;
+        }
+        if (track_.size() - pos_ < length) {
+            return Error::MetaOverrun;
+        }
+        const std::size_t payload = pos_;
+        pos_ += length;
+        // The synthesizer's player refuses these meta events at any other length.
+        const auto requireLength = [length](std::uint32_t expected) {
+            return length == expected ? Error::None : Error::MalformedMeta;
+        };
+        switch (type) {
+        case 0x2F:
+            endOfTrack = true;
+            return requireLength(0);
+        case 0x51: {
+            if (length != 3) {
+                return Error::MalformedMeta;
+            }
+            const std::uint32_t tempo = bigEndian(track_, payload, 3);
+            if (tempo == 0) {
+                return Error::ZeroTempo;
+            }
+            tempos.push_back({tick, tempo});
+            return Error::None;
+        }
+        case 0x54:
+            return requireLength(5);
+        case 0x58:
+            return requireLength(4);
+        case 0x59:
+            return requireLength(2);
+        default:
+            return Error::None;
+        }
+    }
+
+    std::span<const std::uint8_t> track_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
+{
+    const auto failed = [](Error error) { return MidiReadResult{std::nullopt, error}; };
+    if (bytes.empty()) {
+        return failed(Error::FileEmpty);
+    }
+    if (bytes.size() > kMaxMidiFileBytes) {
+        return failed(Error::FileTooLarge);
+    }
+    if (bytes.size() < kChunkHeaderBytes || !hasTag(bytes, 0, "MThd")) {
+        return failed(Error::NotMidiFile);
+    }
+    if (bigEndian(bytes, 4, 4) != 6) {
+        return failed(Error::BadHeaderLength);
+    }
+    if (bytes.size() < kHeaderBytes) {
+        return failed(Error::ChunkOverrun);
+    }
+    const std::uint32_t format = bigEndian(bytes, 8, 2);
+    const std::uint32_t trackCount = bigEndian(bytes, 10, 2);
+    const std::uint32_t division = bigEndian(bytes, 12, 2);
+    if (format > 1) {
+        return failed(Error::UnsupportedFormat);
+    }
+    if (trackCount == 0 || (format == 0 && trackCount != 1)) {
+        return failed(Error::BadTrackCount);
+    }
+    if (trackCount > kMaxMidiTracks) {
+        return failed(Error::TooManyTracks);
+    }
+    if ((division & 0x8000U) != 0) {
+        return failed(Error::SmpteDivision);
+    }
+    if (division == 0) {
+        return failed(Error::ZeroDivision);
+    }
+
+    std::vector<TempoChange> tempos;
+    std::uint32_t lengthTicks = 0;
+    std::size_t pos = kHeaderBytes;
+    for (std::uint32_t track = 0; track < trackCount; ++track) {
+        if (bytes.size() - pos < kChunkHeaderBytes) {
+            return failed(Error::MissingTracks);
+        }
+        const std::size_t length = bigEndian(bytes, pos + 4, 4);
+        if (bytes.size() - pos - kChunkHeaderBytes < length) {
+            return failed(Error::ChunkOverrun);
+        }
+        if (!hasTag(bytes, pos, "MTrk")) {
+            return failed(Error::UnexpectedChunk);
+        }
+        // Tempo changes of a track are in tick order; a stable merge keeps a later track's change
+        // after an earlier track's at the same tick, as the player applies them.
+        const auto previous = static_cast<std::ptrdiff_t>(tempos.size());
+        std::uint32_t trackTicks = 0;
+        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length));
+        if (const Error error = reader.read(tempos, trackTicks); error != Error::None) {
+            return failed(error);
+        }
+        std::inplace_merge(tempos.begin(), tempos.begin() + previous, tempos.end(),
+                           [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        lengthTicks = std::max(lengthTicks, trackTicks);
+        pos += kChunkHeaderBytes + length;
+    }
+
+    MidiSong song{std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks};
+    if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
+        return failed(Error::TooLong);
+    }
+    return {std::move(song), Error::None};
+}
+
+MidiReadResult readMidiFile(const std::string& path)
+{
+    const auto failed = [](Error error) { return MidiReadResult{std::nullopt, error}; };
+    // Non-blocking, so that a FIFO or device under the name cannot stall the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return failed(errno == ENOENT || errno == ENOTDIR ? Error::FileNotFound : Error::FileUnreadable);
+    }
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return failed(Error::FileUnreadable);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxMidiFileBytes) {
+        return failed(Error::FileTooLarge);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return failed(Error::FileUnreadable);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return parseMidi(bytes);
+}
+
+}  // namespace mci

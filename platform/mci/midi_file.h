@@ -1,0 +1,45 @@
+#pragma once
+
+#include "mci_errors.h"
+#include "tempo_map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mci {
+
+// Limits on what a file may ask of the sequencer.
+inline constexpr std::size_t kMaxMidiFileBytes = 4 * 1024 * 1024;
+inline constexpr std::uint16_t kMaxMidiTracks = 256;
+inline constexpr double kMaxMidiMilliseconds = 4.0 * 60 * 60 * 1000;
+
+// A standard MIDI file that passed every check, ready for the synthesizer's player.
+struct MidiSong {
+    std::vector<std::uint8_t> bytes;  // the file exactly as read
+    TempoMap tempo;
+    std::uint32_t lengthTicks = 0;    // the latest end-of-track mark over all tracks
+    [[nodiscard]] double lengthMilliseconds() const { return tempo.millisecondsAt(lengthTicks); }
+};
+
+struct MidiReadResult {
+    std::optional<MidiSong> song;  // present exactly when error is Error::None
+    Error error = Error::None;
+};
+
+// Checks a whole standard MIDI file: an "MThd" header of length 6, format 0 (one track) or 1, at most
+// kMaxMidiTracks tracks, a positive division in ticks per quarter note, "MTrk" chunks that lie inside
+// the file, variable-length numbers of at most 4 bytes, running status only after a channel status,
+// data bytes below 0x80, meta and system exclusive lengths inside the track, meta events of the
+// lengths the standard fixes, tempos above zero, each track ending with its end-of-track mark, and a
+// length of at most kMaxMidiMilliseconds. Bytes after the last track are ignored.
+[[nodiscard]] MidiReadResult parseMidi(std::span<const std::uint8_t> bytes);
+
+// Reads a regular file of at most kMaxMidiFileBytes and parses it. Adds FileNotFound,
+// FileUnreadable (also for anything that is not a regular file) and FileTooLarge.
+[[nodiscard]] MidiReadResult readMidiFile(const std::string& path);
+
+}  // namespace mci

@@ -1,0 +1,82 @@
+#include "synthesizer.h"
+
+#include <mutex>
+#include <unistd.h>
+
+namespace mci {
+namespace {
+
+// Debian's General MIDI bank, then the small one as a fallback.
+constexpr const char* kSoundBanks[] = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+
+// The service reports its failures through its results; the library's own messages would only
+// clutter the host's output.
+void silenceLibraryLog()
+{
+    for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+        fluid_set_log_function(level, nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Synthesizer> Synthesizer::shared()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<Synthesizer> instance;
+    const std::lock_guard lock(mutex);
+    if (!instance) {
+        silenceLibraryLog();
+        std::shared_ptr<Synthesizer> created(new Synthesizer());
+        if (created->load()) {
+            instance = std::move(created);
+        }
+    }
+    return instance;
+}
+
+bool Synthesizer::load()
+{
+    settings_ = new_fluid_settings();
+    if (settings_ == nullptr) {
+        return false;
+    }
+    fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
+    fluid_settings_setint(settings_, "synth.midi-channels", 16);
+    // Samples are read when a program selects them: about 45 MB instead of the whole 148 MB bank.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ == nullptr) {
+        return false;
+    }
+    for (const char* bank : kSoundBanks) {
+        if (::access(bank, R_OK) == 0 && fluid_synth_sfload(synth_, bank, 1) != FLUID_FAILED) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Synthesizer::~Synthesizer()
+{
+    delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+}
+
+bool Synthesizer::claim()
+{
+    bool expected = false;
+    return claimed_.compare_exchange_strong(expected, true);
+}
+
+void Synthesizer::release() { claimed_.store(false); }
+
+void Synthesizer::silence()
+{
+    fluid_synth_system_reset(synth_);
+}
+
+}  // namespace mci
