@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "mci_service.h"
+#include "short_path.h"
+#include "window_proc.h"
+
+namespace sonarello {
+
+class Sonarello;
+
+// The short-form step: writes the short form of `longPath` (NUL-ended) into `buffer` of `size`
+// characters. Its result is the length of that form, 0 on failure, or the size needed (buffer
+// untouched) when the buffer is too small.
+using ShortPathStep = std::uint32_t (*)(const char* longPath, char* buffer, std::uint32_t size);
+
+// The playback engine's module state and routines. One set per process, shared by every instance.
+namespace modMidi {
+
+inline constexpr std::size_t kShortPathLength = 67;
+inline constexpr std::size_t kErrorTextLength = 255;
+
+struct State {
+    QPointer<QWidget> MidiHwnd;
+    // The procedure replaced by HookMidiWindow, with the window it was taken from; null: none installed.
+    components::WindowProc PrevWndProc = nullptr;
+    QPointer<QWidget> PrevWndProcWindow;
+    // Guarded: an event meant for a destroyed instance is dropped instead of reaching freed memory.
+    QPointer<Sonarello> MidiControl;
+    std::int32_t MidiFrom = 0;
+    std::int32_t MidiTo = 0;
+    std::string MidiFile;  // 8-bit text, as the device commands take it
+    bool MidiPlaying = false;
+    bool MidiRepeat = false;
+};
+
+State& state();
+
+// Replaces the multimedia service and the short-form step (tests give recording doubles). Until
+// called, the process's real service and step are used.
+void useServices(mci::Service& service, ShortPathStep shortPath);
+// Back to the state the library loads with (tests only; a real host never needs it).
+void resetState();
+
+// Opens the device when nothing plays, then sends the notified play; a device error raises
+// MidiError on MidiControl with the number and the 255-character error text.
+void MidiOpenPlay();
+// Sends the close command (its result ignored) and clears MidiPlaying.
+void MidiClose();
+// Installs MidiWndProc on MidiHwnd unless a replacement is already installed.
+void HookMidiWindow();
+// Puts the saved procedure back on the window it was taken from, if one is installed.
+void UnhookMidiWindow();
+// A success notification replays (MidiRepeat) or closes, then raises Completed; every other
+// message goes to the saved procedure.
+std::int32_t MidiWndProc(QWidget* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
+}  // namespace modMidi
+}  // namespace sonarello

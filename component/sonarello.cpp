@@ -1,0 +1,163 @@
+#include "sonarello.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "about_window.h"
+#include "mod_midi.h"
+#include "sonarello_ids.h"
+#include "sonarello_type_library.h"
+
+namespace sonarello {
+namespace {
+
+using components::Boolean;
+using components::Variant;
+
+constexpr int pixels(int twips) { return twips / Sonarello::kTwipsPerPixel; }
+
+const QPixmap& facePicture() {
+    static const QPixmap picture(QStringLiteral(":/component/sonarello.png"));
+    return picture;
+}
+
+// Settings keys, in the order they are read and written.
+const QString kEnabledKey = QStringLiteral("Enabled");
+const QString kRepeatKey = QStringLiteral("Repeat");
+const QString kFromKey = QStringLiteral("From");
+const QString kToKey = QStringLiteral("To");
+const QString kFilenameKey = QStringLiteral("Filename");
+
+const Variant kZero16 = std::int16_t{0};
+
+}  // namespace
+
+Sonarello::Sonarello(QWidget* parent) : components::Control(typeLibrary(), kClassId, parent) {
+    setFixedSize(pixels(kWidthTwips), pixels(kHeightTwips));
+}
+
+Sonarello::~Sonarello() { Terminate(); }
+
+template <typename T, typename Steps>
+void Sonarello::writeProperty(T& field, T value, const char* key, Steps steps) {
+    field = std::move(value);
+    steps();
+    notifyPropertyChanged(QString::fromLatin1(key));
+}
+
+bool Sonarello::Enabled() const { return !testAttribute(Qt::WA_Disabled); }
+
+void Sonarello::putEnabled(bool enabled) {
+    setEnabled(enabled);
+    if (!enabled) MidiStop();
+    notifyPropertyChanged(kEnabledKey);
+}
+
+void Sonarello::putRepeat(bool repeat) {
+    writeProperty(repeat_, repeat, "Repeat", [&] { modMidi::state().MidiRepeat = repeat_; });
+}
+
+void Sonarello::putPlayFrom(std::int32_t from) { writeProperty(playFrom_, from, "From", [] {}); }
+
+void Sonarello::putPlayTo(std::int32_t to) { writeProperty(playTo_, to, "To", [] {}); }
+
+void Sonarello::putFileName(const QString& fileName) {
+    writeProperty(fileName_, fileName, "Filename", [&] {
+        MidiStop();
+        modMidi::state().MidiFile = fileName_.toLocal8Bit().toStdString();
+    });
+}
+
+std::int32_t Sonarello::MidiPlay() {
+    modMidi::State& s = modMidi::state();
+    if (fileName_.isEmpty() || s.MidiPlaying) return 0;
+    s.MidiHwnd = this;
+    s.MidiControl = this;
+    s.MidiFrom = playFrom_;
+    s.MidiTo = playTo_;
+    s.MidiFile = fileName_.toLocal8Bit().toStdString();
+    s.MidiRepeat = repeat_;
+    MidiStop();
+    modMidi::HookMidiWindow();
+    modMidi::MidiOpenPlay();
+    s.MidiPlaying = true;
+    return 0;
+}
+
+std::int32_t Sonarello::MidiStop() {
+    modMidi::MidiClose();
+    modMidi::UnhookMidiWindow();
+    modMidi::state().MidiPlaying = false;
+    return 0;
+}
+
+void Sonarello::RaiseCompleted() {
+    components::Arguments none;
+    raiseEvent(eventid::kCompleted, none);
+}
+
+void Sonarello::RaiseError(std::int32_t& ErrNum, QString& ErrMsg) {
+    components::Arguments args{ErrNum, ErrMsg};
+    raiseEvent(eventid::kMidiError, args);
+    ErrNum = args[0].toInt32(ErrNum);
+    ErrMsg = args[1].toText(ErrMsg);
+}
+
+void Sonarello::About() { showAboutWindow(); }
+
+void Sonarello::InitProperties() {
+    repeat_ = false;
+    playFrom_ = 0;
+    playTo_ = 0;
+    fileName_.clear();
+}
+
+void Sonarello::ReadProperties(const components::PropertyBag& bag) {
+    // A stored value that does not convert to its property's type loads as the default.
+    const Variant enabledDefault = Boolean::True;
+    setEnabled(bag.read(kEnabledKey, enabledDefault).toBool(true));
+    repeat_ = bag.read(kRepeatKey, kZero16).toBool(false);
+    playFrom_ = bag.read(kFromKey, kZero16).toInt32(0);
+    playTo_ = bag.read(kToKey, kZero16).toInt32(0);
+    fileName_ = bag.read(kFilenameKey, QString()).toText();
+    modMidi::state().MidiHwnd = this;
+    modMidi::state().MidiControl = this;
+}
+
+void Sonarello::WriteProperties(components::PropertyBag& bag) const {
+    bag.write(kEnabledKey, components::toBoolean(Enabled()), Boolean::True);
+    bag.write(kRepeatKey, components::toBoolean(repeat_), kZero16);
+    bag.write(kFromKey, playFrom_, kZero16);
+    bag.write(kToKey, playTo_, kZero16);
+    bag.write(kFilenameKey, fileName_, QString());
+}
+
+void Sonarello::Resize() {
+    const int width = pixels(kWidthTwips);
+    const int height = pixels(kHeightTwips);
+    if (size() == QSize(width, height)) return;
+    resize(width, this->height());
+    resize(width, height);
+}
+
+QSize Sonarello::sizeHint() const { return {pixels(kWidthTwips), pixels(kHeightTwips)}; }
+
+void Sonarello::Paint() {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, facePicture());
+    const int right = pixels(kWidthTwips);
+    const int bottom = pixels(kHeightTwips);
+    painter.setPen(QPen(palette().color(QPalette::Light), 2));
+    painter.drawRect(0, 0, right, bottom);
+    painter.setPen(QPen(palette().color(QPalette::Shadow), 2));
+    painter.drawLine(0, bottom, right, bottom);
+    painter.drawLine(right, 0, right, bottom);
+}
+
+void Sonarello::Terminate() { modMidi::UnhookMidiWindow(); }
+
+void Sonarello::paintEvent(QPaintEvent*) { Paint(); }
+
+void Sonarello::resizeEvent(QResizeEvent*) { Resize(); }
+
+}  // namespace sonarello

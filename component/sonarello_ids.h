@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QUuid>
+#include <cstdint>
+
+// The public identity of the Sonarello component, for hosts: header only, so a host needs no link
+// to the component library to name its class and call its members.
+namespace sonarello {
+
+inline constexpr char kProgId[] = "SonarelloLib.Sonarello";
+
+inline const QUuid kLibraryId{0x758890a9, 0xd5b2, 0x4d92, 0x9d, 0x80, 0x14, 0xfd, 0xea, 0xb1, 0x37, 0xf5};
+inline const QUuid kClassId{0xa88cfebb, 0x78f1, 0x4f72, 0x82, 0x07, 0xd5, 0x38, 0xda, 0xde, 0x83, 0x74};
+inline const QUuid kInterfaceId{0x1714399b, 0x36a2, 0x4b3b, 0xaa, 0x05, 0xfd, 0xec, 0xbe, 0x74, 0x98, 0xa0};
+inline const QUuid kEventInterfaceId{0x83595ec5, 0x36d9, 0x42da, 0xa3, 0x26, 0x88, 0x9b, 0xf3, 0x5a, 0x77, 0x83};
+inline const QUuid kMidiFilenamePageId{0xaae0723b, 0xb0e7, 0x4129, 0x90, 0x4b, 0x06, 0x79, 0x13, 0x94, 0x28, 0xee};
+inline const QUuid kMidiFilenameInterfaceId{0x9bed23c2, 0x0eda, 0x4982, 0xad, 0x95, 0x69, 0x10, 0x14, 0x9b, 0x5a, 0x45};
+
+// Members of _Sonarello. Frozen: hosts store and call these numbers.
+namespace dispid {
+inline constexpr std::int32_t kFileName = 0x68030000;
+inline constexpr std::int32_t kPlayTo = 0x68030001;
+inline constexpr std::int32_t kPlayFrom = 0x68030002;
+inline constexpr std::int32_t kRepeat = 0x68030003;
+inline constexpr std::int32_t kEnabled = 0x68030004;
+inline constexpr std::int32_t kMidiPlay = 0x60030005;
+inline constexpr std::int32_t kMidiStop = 0x60030007;
+inline constexpr std::int32_t kRaiseCompleted = 0x60030008;
+inline constexpr std::int32_t kRaiseError = 0x60030009;
+inline constexpr std::int32_t kAbout = -552;
+}  // namespace dispid
+
+// Events of __Sonarello.
+namespace eventid {
+inline constexpr std::int32_t kMidiError = 1;
+inline constexpr std::int32_t kCompleted = 2;
+}  // namespace eventid
+
+}  // namespace sonarello

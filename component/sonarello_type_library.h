@@ -1,0 +1,10 @@
+#pragma once
+
+#include "type_info.h"
+
+namespace sonarello {
+
+// SonarelloLib 3.0: the class, its two interfaces and its property page class.
+const components::TypeLibrary& typeLibrary();
+
+}  // namespace sonarello

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+#include "class_factory.h"
+#include "control.h"
+#include "platform_components_export.h"
+#include "property_page.h"
+
+class QLibrary;
+
+namespace registry {
+class Registry;
+}
+
+namespace components {
+
+enum class LoadError {
+    None,
+    LibraryMissing,      // the library that should hold the class is absent or does not load
+    ClassNotRegistered,  // no library beside the program or in the registry provides the class
+    InterfaceMissing,    // the class exists but does not provide the interface asked for
+};
+
+PLATFORM_COMPONENTS_EXPORT QString loadErrorName(LoadError error);
+
+template <typename T>
+struct Loaded {
+    T* object = nullptr;  // belongs to the parent given, or to the caller when none
+    LoadError error = LoadError::None;
+    QString message;
+    explicit operator bool() const { return object != nullptr; }
+};
+
+// Finds component classes and creates their instances. A class is looked for, in this order:
+// among factories added in-process, in the component libraries of the search folders (found by
+// the metadata they carry, read without loading them), then in the registry (program id -> class
+// id -> library path, per user first, then system-wide). Libraries stay loaded for the life of the
+// process, since instances may outlive the loader.
+class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
+public:
+    // `registry` may be null: then only in-process factories and the search folders count.
+    explicit ComponentLoader(QStringList searchFolders = defaultSearchFolders(), registry::Registry* registry = nullptr);
+    ~ComponentLoader();
+    ComponentLoader(const ComponentLoader&) = delete;
+    ComponentLoader& operator=(const ComponentLoader&) = delete;
+
+    // The program's own folder, then the installed library folder beside it (../lib/tavoliere).
+    static QStringList defaultSearchFolders();
+
+    // Makes a class available without a library (a host that links a component in, or a test).
+    void addFactory(ClassFactory& factory);
+
+    // `nameOrClsid` is a program id ("SonarelloLib.Sonarello") or a class id ("{...}"). `iid` is
+    // the interface wanted; null means the class's default interface.
+    Loaded<Control> createControl(QStringView nameOrClsid, QWidget* parent, const QUuid& iid = {});
+    Loaded<PropertyPage> createPropertyPage(const QUuid& clsid, QWidget* parent);
+
+private:
+    struct Found {
+        ClassFactory* factory = nullptr;
+        LoadError error = LoadError::None;
+        QString message;
+    };
+    struct LibraryClass {
+        QString libraryPath;
+        QUuid clsid;
+        QString progId;
+    };
+
+    Found findFactory(QStringView nameOrClsid);
+    Found factoryFromLibrary(const QString& path, const QUuid& clsid);
+    std::optional<QUuid> clsidFromRegistry(QStringView progId) const;
+    std::optional<QString> libraryFromRegistry(const QUuid& clsid) const;
+    void scanFolders();
+
+    QStringList folders_;
+    registry::Registry* registry_;
+    std::vector<ClassFactory*> inProcess_;
+    std::vector<LibraryClass> libraryClasses_;
+    bool scanned_ = false;
+    QHash<QString, QLibrary*> libraries_;
+};
+
+}  // namespace components
