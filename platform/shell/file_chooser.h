@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "open_file_name.h"
+#include "open_file_request.h"
+
+namespace shell {
+
+// Shows the open-file dialog for a request and gives the confirmed full path (local encoding), or
+// nullopt when the user cancelled.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual std::optional<std::string> chooseFile(const OpenFileRequest& request) = 0;
+};
+
+// The open-file dialog call: reads the record, asks the chooser, writes the answer back. Nonzero
+// when a file was confirmed and written into `record.file`; zero when the record is refused, the
+// user cancels or the path does not fit, and then the record is left as it was.
+std::int32_t getOpenFileName(FileChooser& chooser, OpenFileName& record);
+
+// The real dialog: Qt's own file dialog (the same on every desktop, and never resolving links
+// unless the record asks to), modal to the record's owner.
+class QtFileChooser final : public FileChooser {
+public:
+    std::optional<std::string> chooseFile(const OpenFileRequest& request) override;
+};
+
+// The process's real chooser.
+FileChooser& systemFileChooser();
+
+// A test double: remembers each request and answers from a script, in order; cancels once the
+// script is used up.
+class ScriptedFileChooser final : public FileChooser {
+public:
+    explicit ScriptedFileChooser(std::vector<std::optional<std::string>> answers = {});
+    std::optional<std::string> chooseFile(const OpenFileRequest& request) override;
+
+    [[nodiscard]] const std::vector<OpenFileRequest>& requests() const { return requests_; }
+
+private:
+    std::vector<std::optional<std::string>> answers_;
+    std::size_t next_ = 0;
+    std::vector<OpenFileRequest> requests_;
+};
+
+}  // namespace shell
