@@ -110,8 +110,9 @@ void Sequencer::advance()
 bool Sequencer::startPlayer()
 {
     player_ = new_fluid_player(synthesizer_.synth());
+    // Seek before play: a fresh player takes any position, and loads the file at its first tick.
     return player_ != nullptr && fluid_player_add_mem(player_, song_->bytes.data(), song_->bytes.size()) == FLUID_OK &&
-           fluid_player_play(player_) == FLUID_OK && fluid_player_seek(player_, active_->startTick) == FLUID_OK;
+           fluid_player_seek(player_, active_->startTick) == FLUID_OK && fluid_player_play(player_) == FLUID_OK;
 }
 
 void Sequencer::finish(std::uint32_t outcome)

@@ -1,5 +1,8 @@
 #include "synthesizer.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <unistd.h>
 
@@ -76,7 +79,23 @@ void Synthesizer::release() { claimed_.store(false); }
 
 void Synthesizer::silence()
 {
+    fluid_synth_all_sounds_off(synth_, -1);
     fluid_synth_system_reset(synth_);
+    // Released voices and the reverb still ring for up to a second; render that away here, where no
+    // one listens, rather than at the start of the next open.
+    constexpr int kBlock = 64;
+    constexpr int kMaxBlocks = 2 * kSampleRate / kBlock;
+    constexpr float kQuiet = 1e-6F;
+    std::array<float, kBlock> left{};
+    std::array<float, kBlock> right{};
+    for (int block = 0; block < kMaxBlocks; ++block) {
+        fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+        const auto loud = [kQuiet](float sample) { return std::abs(sample) > kQuiet; };
+        if (fluid_synth_get_active_voice_count(synth_) == 0 && std::none_of(left.begin(), left.end(), loud) &&
+            std::none_of(right.begin(), right.end(), loud)) {
+            return;
+        }
+    }
 }
 
 }  // namespace mci

@@ -26,8 +26,8 @@ public:
     [[nodiscard]] bool claim();
     void release();
 
-    // Releases every note and controller and clears the effects, so the next owner starts silent.
-    // Call only while nothing renders.
+    // Stops every sound and resets every channel, so the next owner starts silent. Call only while
+    // nothing renders.
     void silence();
 
 private:

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "audio_output.h"
+
+#include <vector>
+
+namespace mci::testing {
+
+// An output the test pulls by hand, so that rendering is deterministic and needs no sound device.
+class OfflineAudioOutput final : public AudioOutput {
+public:
+    // While refusing, start() fails as it does when no sound output exists.
+    void refuseStreams(bool refuse) { refusing_ = refuse; }
+
+    std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) override;
+
+    [[nodiscard]] bool streaming() const { return static_cast<bool>(render_); }
+    [[nodiscard]] int sampleRate() const { return sampleRate_; }
+
+    // Pulls `frames` frames from the running stream and returns the left channel (silence when no
+    // stream runs).
+    std::vector<float> pull(int frames);
+
+private:
+    class Stream;
+    bool refusing_ = false;
+    int sampleRate_ = 0;
+    RenderFunction render_;
+};
+
+}  // namespace mci::testing

@@ -1,0 +1,355 @@
+#include "mci_errors.h"
+#include "midi_writer.h"
+#include "offline_audio_output.h"
+#include "sequencer_service.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace mci {
+namespace {
+
+using testing::TrackWriter;
+
+constexpr int kRate = 44100;
+constexpr int kBlockFrames = 128;
+constexpr double kSilence = 1e-4;
+constexpr double kSound = 5e-3;
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "platform_mci_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+std::int64_t framesAt(double milliseconds) { return std::llround(milliseconds * kRate / 1000.0); }
+
+// A song at 120 bpm for four beats, then 240 bpm, 96 ticks per beat, so tick 384 is at 2000 ms and
+// the end (tick 768) at 3000 ms. Short piano notes start at ticks 0, 192, 480 and 576, that is at
+// 0, 1000, 2250 and 2500 ms.
+testing::Bytes testSong()
+{
+    TrackWriter conductor;
+    conductor.tempo(0, 500000).tempo(384, 250000).endOfTrack(384);
+    TrackWriter piano;
+    piano.program(0, 0, 0)
+        .noteOn(0, 0, 72).noteOff(48, 0, 72)
+        .noteOn(144, 0, 72).noteOff(48, 0, 72)
+        .noteOn(240, 0, 76).noteOff(48, 0, 76)
+        .noteOn(48, 0, 79).noteOff(48, 0, 79)
+        .endOfTrack(144);
+    return testing::midiFile(96, {conductor, piano});
+}
+constexpr double kSongMilliseconds = 3000;
+
+// Receives the service's completions and notes the rendered frame at which each arrived.
+class NotifyWindow final : public QObject {
+public:
+    struct Received {
+        std::uint32_t outcome;
+        std::uint32_t deviceId;
+        std::int64_t frame;
+    };
+    explicit NotifyWindow(const std::int64_t& clock) : clock_(clock) {}
+    std::vector<Received> received;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != NotifyEvent::eventType()) {
+            return QObject::event(event);
+        }
+        const auto& notify = static_cast<const NotifyEvent&>(*event);
+        received.push_back({notify.outcome(), notify.deviceId(), clock_});
+        return true;
+    }
+
+private:
+    const std::int64_t& clock_;
+};
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(folder_.isValid());
+        songPath = folder_.path().toStdString() + "/song.mid";
+        testing::writeFile(songPath, testSong());
+    }
+
+    std::uint32_t send(const std::string& command, QObject* target = nullptr)
+    {
+        return service->sendString(command, target);
+    }
+
+    std::string path(const std::string& name) const { return folder_.path().toStdString() + "/" + name; }
+
+    // Renders `milliseconds` of sound in small blocks, delivering posted events after each block as
+    // the user-interface thread would. Returns the left channel.
+    std::vector<float> render(double milliseconds)
+    {
+        std::vector<float> rendered;
+        for (std::int64_t left = framesAt(milliseconds); left > 0; left -= kBlockFrames) {
+            const std::vector<float> block = output.pull(static_cast<int>(std::min<std::int64_t>(left, kBlockFrames)));
+            rendered.insert(rendered.end(), block.begin(), block.end());
+            clock += static_cast<std::int64_t>(block.size());
+            deliverEvents();
+        }
+        return rendered;
+    }
+
+    static void deliverEvents()
+    {
+        // Twice: once to the relay, once from it to the window.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    static double rms(const std::vector<float>& samples, std::size_t begin = 0, std::size_t end = SIZE_MAX)
+    {
+        end = std::min(end, samples.size());
+        double sum = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            sum += double{samples[i]} * samples[i];
+        }
+        return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
+    }
+
+    static std::optional<std::int64_t> firstSound(const std::vector<float>& samples)
+    {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (std::abs(samples[i]) > 1e-3F) {
+                return static_cast<std::int64_t>(i);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string openCommand() const { return "open " + songPath + " type sequencer"; }
+
+    testing::OfflineAudioOutput output;
+    std::unique_ptr<Service> service = createSequencerService(output);
+    std::string songPath;
+    std::int64_t clock = 0;
+    NotifyWindow window{clock};
+
+private:
+    QTemporaryDir folder_;
+};
+
+TEST_F(ServiceTest, SilentBeforePlaySoundingWhilePlaying)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_LT(rms(render(300)), kSilence);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    EXPECT_GT(rms(render(400)), kSound);
+}
+
+TEST_F(ServiceTest, CloseSilencesAndTheNextOpenStartsSilent)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    ASSERT_GT(rms(render(200)), kSound);
+    ASSERT_EQ(send("close " + songPath), 0U);
+    EXPECT_FALSE(output.streaming());
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_LT(rms(render(300)), kSilence);
+}
+
+TEST_F(ServiceTest, PlayRunsToTheMusicalEndAndNotifiesThere)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    render(kSongMilliseconds + 500);
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+    EXPECT_NE(window.received[0].deviceId, 0U);
+    EXPECT_NEAR(static_cast<double>(window.received[0].frame), static_cast<double>(framesAt(kSongMilliseconds)),
+                static_cast<double>(framesAt(20)));
+}
+
+struct RangeCase {
+    int from;
+    int to;
+    double firstNoteMilliseconds;  // the first note at or after `from`
+};
+
+TEST_F(ServiceTest, RangePlayStartsAndEndsOnTheAskedPositions)
+{
+    const RangeCase cases[] = {
+        {0, 700, 0},         // from the start
+        {1750, 2400, 2250},  // across the tempo change
+        {2100, 2700, 2250},  // after it, between ticks
+        {600, 1200, 1000},
+    };
+    ASSERT_EQ(send(openCommand()), 0U);
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.from);
+        window.received.clear();
+        const std::int64_t start = clock;
+        ASSERT_EQ(send("play " + songPath + " from " + std::to_string(c.from) + " to " + std::to_string(c.to) + " notify",
+                       &window), 0U);
+        const std::vector<float> sound = render(c.to - c.from + 100);
+        const std::optional<std::int64_t> onset = firstSound(sound);
+        ASSERT_TRUE(onset.has_value());
+        EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(framesAt(c.firstNoteMilliseconds - c.from)),
+                    static_cast<double>(framesAt(10)));
+        ASSERT_EQ(window.received.size(), 1U);
+        EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start), static_cast<double>(framesAt(c.to - c.from)),
+                    static_cast<double>(framesAt(10)));
+        render(1500);  // let the notes die away before the next range
+    }
+}
+
+TEST_F(ServiceTest, PlayToTheEndFromAPositionEndsAtTheMusicalEnd)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 2600 notify", &window), 0U);
+    render(1000);
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_NEAR(static_cast<double>(window.received[0].frame), static_cast<double>(framesAt(400)),
+                static_cast<double>(framesAt(20)));
+}
+
+TEST_F(ServiceTest, ANewPlaySupersedesTheRunningOne)
+{
+    NotifyWindow second{clock};
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    render(500);
+    ASSERT_EQ(send("play " + songPath + " from 2000 to 2500 notify", &second), 0U);
+    render(1000);
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifySuperseded);
+    ASSERT_EQ(second.received.size(), 1U);
+    EXPECT_EQ(second.received[0].outcome, kNotifySuccessful);
+    EXPECT_EQ(second.received[0].deviceId, window.received[0].deviceId);
+}
+
+TEST_F(ServiceTest, APlayReplacedBeforeItStartedIsSuperseded)
+{
+    NotifyWindow second{clock};
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 2500 notify", &second), 0U);
+    render(1000);
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifySuperseded);
+    ASSERT_EQ(second.received.size(), 1U);
+    EXPECT_EQ(second.received[0].outcome, kNotifySuccessful);
+}
+
+TEST_F(ServiceTest, CloseWhilePlayingAborts)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    render(500);
+    ASSERT_EQ(send("close " + songPath), 0U);
+    deliverEvents();
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifyAborted);
+}
+
+TEST_F(ServiceTest, ADestroyedWindowReceivesNothingAndOthersStillDo)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    auto doomed = std::make_unique<NotifyWindow>(clock);
+    ASSERT_EQ(send("play " + songPath + " from 0 to 100 notify", doomed.get()), 0U);
+    render(50);
+    doomed.reset();
+    render(100);
+    ASSERT_EQ(send("play " + songPath + " from 0 to 100 notify", &window), 0U);
+    render(200);
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+}
+
+TEST_F(ServiceTest, EachOpenGetsItsOwnDeviceIdentifier)
+{
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(send(openCommand()), 0U);
+        ASSERT_EQ(send("play " + songPath + " from 0 to 10 notify", &window), 0U);
+        render(50);
+        ASSERT_EQ(send("close " + songPath), 0U);
+    }
+    ASSERT_EQ(window.received.size(), 2U);
+    EXPECT_NE(window.received[0].deviceId, window.received[1].deviceId);
+}
+
+TEST_F(ServiceTest, CommandsAnswerWithTheirErrors)
+{
+    testing::writeFile(path("not midi.mid"), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    testing::writeFile(path("other.mid"), testSong());
+    const auto number = [](Error error) { return errorNumber(error); };
+
+    EXPECT_EQ(send("play " + songPath + " from 0 notify"), number(Error::DeviceNotOpen));
+    EXPECT_EQ(send("close " + songPath), number(Error::DeviceNotOpen));
+    EXPECT_EQ(send("open " + path("missing.mid") + " type sequencer"), number(Error::FileNotFound));
+    EXPECT_EQ(send("open " + path("not") + " midi.mid type sequencer"), number(Error::BadCommandSyntax));
+    EXPECT_EQ(send("open  type sequencer"), number(Error::MissingDeviceName));
+    EXPECT_EQ(send("frobnicate"), number(Error::UnrecognizedCommand));
+
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(send(openCommand()), number(Error::DeviceAlreadyOpen));
+    EXPECT_EQ(send("open " + path("other.mid") + " type sequencer"), number(Error::SequencerBusy));
+    EXPECT_EQ(send("play " + path("other.mid") + " from 0 notify"), number(Error::DeviceNotOpen));
+    for (const char* range : {"from -5 to 10", "from 1000 to 0", "from 3001", "from 0 to 3001", "from -1"}) {
+        EXPECT_EQ(send("play " + songPath + " " + range + " notify", &window), number(Error::ParameterOutOfRange)) << range;
+    }
+    EXPECT_EQ(send("play " + songPath + " from 3000 to 3000 notify"), 0U);
+    EXPECT_EQ(send("close " + songPath), 0U);
+    EXPECT_EQ(send("close " + songPath), number(Error::DeviceNotOpen));
+    EXPECT_TRUE(window.received.empty()) << "refused plays notify nothing";
+    EXPECT_EQ(service->errorString(number(Error::FileNotFound)), errorText(number(Error::FileNotFound)));
+}
+
+TEST_F(ServiceTest, ABrokenFileFailsTheOpenWithTheReadersError)
+{
+    testing::writeFile(path("broken.mid"), testing::header(1, 2, 0xE728));
+    EXPECT_EQ(send("open " + path("broken.mid") + " type sequencer"), errorNumber(Error::SmpteDivision));
+    EXPECT_FALSE(output.streaming());
+    EXPECT_EQ(send(openCommand()), 0U) << "a failed open leaves the sequencer free";
+}
+
+TEST_F(ServiceTest, OpenWithoutSoundOutputFailsAndLeavesTheSequencerFree)
+{
+    output.refuseStreams(true);
+    EXPECT_EQ(send(openCommand()), errorNumber(Error::NoSoundOutput));
+    EXPECT_EQ(send("play " + songPath + " from 0 notify", &window), errorNumber(Error::DeviceNotOpen));
+    output.refuseStreams(false);
+    EXPECT_EQ(send(openCommand()), 0U);
+}
+
+TEST_F(ServiceTest, ASecondServiceFindsTheSequencerBusy)
+{
+    testing::OfflineAudioOutput otherOutput;
+    const std::unique_ptr<Service> other = createSequencerService(otherOutput);
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(other->sendString(openCommand(), nullptr), errorNumber(Error::SequencerBusy));
+    ASSERT_EQ(send("close " + songPath), 0U);
+    EXPECT_EQ(other->sendString(openCommand(), nullptr), 0U);
+}
+
+TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne)
+{
+    ASSERT_EQ(send(openCommand()), 0U);
+    ASSERT_EQ(send("play " + songPath + " from 0 to 50 notify", nullptr), 0U);
+    render(100);
+    ASSERT_EQ(send("play " + songPath + " from 0 to 50 notify", &window), 0U);
+    render(100);
+    ASSERT_EQ(window.received.size(), 1U);
+}
+
+}  // namespace
+}  // namespace mci
