@@ -37,7 +37,9 @@ void Form::place(QWidget& control, const TwipsRect& box) {
 
 void Form::stackWindowed(std::initializer_list<QWidget*> frontFirst) {
     for (QWidget* control : std::ranges::reverse_view(frontFirst)) {
-        control->raise();
+        if (control != nullptr) {
+            control->raise();
+        }
     }
 }
 

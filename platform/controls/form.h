@@ -38,7 +38,8 @@ public:
     // Places a windowed control, a child of this window, at a box in twips.
     void place(QWidget& control, const TwipsRect& box);
 
-    // Restacks windowed children: the first lies in front. Children not named keep their place below.
+    // Restacks windowed children: the first lies in front; null entries are skipped. Children not
+    // named keep their place below those named.
     void stackWindowed(std::initializer_list<QWidget*> frontFirst);
 
     // The window's own pointer, shown wherever no control sets one.

@@ -1,0 +1,167 @@
+// The game flow: a new game, the turn loop, the wait for the player, the end-of-game check and
+// the timers around them.
+#include "evaluation.h"
+#include "controls/event_dispatch.h"
+#include "form1.h"
+
+namespace windows {
+namespace {
+
+constexpr std::int16_t kHardLevel = 4;
+constexpr std::int16_t kHardLevelLater = 3;
+
+void AddOne(controls::Label& counter) {
+    counter.setCaption(QString::number(counter.caption().toInt() + 1));
+}
+
+}  // namespace
+
+void Form1::Cmdstart_Click() { NewGame(nullptr); }
+
+void Form1::startGameFrom(const engine::Board& prepared) { NewGame(&prepared); }
+
+void Form1::NewGame(const engine::Board* prepared) {
+    filemenuNuova.setEnabled(false);
+    PlayCue(QStringLiteral("\\click.wav"));
+    SetColumnButtonsEnabled(false);
+    Tmrint.setEnabled(true);
+    Cmdstart.setEnabled(false);
+    Lblpartita.setVisible(true);
+    Lblpartita.setCaption(QStringLiteral("SEI PRONTO ?"));
+    PlayCue(QStringLiteral("\\Inpartita.wav"));
+    Timer3.setEnabled(true);
+    engine::ClearBoard(board_);
+    if (prepared != nullptr) {
+        engine::CopyBoard(*prepared, board_);
+    }
+    PaintBoard(board_);
+    RunTurnLoop();
+}
+
+void Form1::RunTurnLoop() {
+    for (;;) {
+        if (CheckGameOver()) {
+            return;
+        }
+        WaitForPlayer();
+        PaintBoard(board_);
+        if (CheckGameOver()) {
+            return;
+        }
+        const engine::SearchResult choice = services_.search(board_, 1, level_);
+        if (engine::DropPiece(board_, choice.column, engine::kComputer).ok == engine::kFalse) {
+            continue;  // the computer's turn passes without a piece
+        }
+        PaintBoard(board_);
+        // No pause: counting to 30000 took a few milliseconds on the machines this game was made
+        // for and takes microseconds now, so it would show nothing.
+        comment.setText(QStringLiteral("Colonna %1").arg(choice.column));
+        if (level_ == kHardLevel) {
+            level_ = kHardLevelLater;
+        }
+    }
+}
+
+void Form1::WaitForPlayer() {
+    EnableColumnsWithRoom();
+    playerMoved_ = false;
+    awaitingMove_ = true;
+    comment.setText(QStringLiteral("Clicca Sulle Freccie"));
+    emit waitingForPlayer();
+    while (!playerMoved_) {
+        controls::DispatchNextEvents();
+    }
+    awaitingMove_ = false;
+}
+
+bool Form1::CheckGameOver() {
+    switch (engine::BoardOutcome(board_)) {
+        case engine::Outcome::ComputerWon:
+            Lblpartita.setVisible(true);
+            PlayCue(QStringLiteral("\\Perso.wav"));
+            Lblpartita.setCaption(QStringLiteral("HAI PERSO"));
+            Timer4.setEnabled(true);
+            return true;
+        case engine::Outcome::PlayerWon:
+            Lblpartita.setVisible(true);
+            PlayCue(QStringLiteral("\\Vinto.wav"));
+            Lblpartita.setCaption(QStringLiteral("HAI VINTO"));
+            Timer4.setEnabled(true);
+            return true;
+        case engine::Outcome::Draw:
+            Timer4.setEnabled(true);
+            Lblpartita.setVisible(true);
+            PlayCue(QStringLiteral("\\Perso.wav"));
+            Lblpartita.setCaption(QStringLiteral("PARTITA PARI"));
+            return true;
+        case engine::Outcome::PlayOn:
+            break;
+    }
+    return false;
+}
+
+void Form1::Com_Click(int index) {
+    awaitingMove_ = false;
+    PlayCue(QStringLiteral("\\pink.wav"));
+    // Only columns with room are enabled while the move is awaited, so the drop cannot fail.
+    static_cast<void>(engine::DropPiece(board_, static_cast<std::int16_t>(index + 1), engine::kPlayer));
+    PaintBoard(board_);
+    comment.setText(QStringLiteral("Il Computer Pensa..!"));
+    SetColumnButtonsEnabled(false);
+    setMousePointer(controls::MousePointer::Hourglass);
+    Timer1.setEnabled(true);
+}
+
+void Form1::Timer1_Timer() {
+    setMousePointer(controls::MousePointer::Default);
+    playerMoved_ = true;
+    Timer1.setEnabled(false);
+}
+
+void Form1::Tmrint_Timer() {
+    Label2.setCaption(QString::number(Label2.caption().toInt() + 1));
+    if (Label2.caption() == QStringLiteral("3")) {
+        Lblpartita.setCaption(QStringLiteral("VIA!!"));
+        Label2.setCaption(QStringLiteral("0"));
+        // Only while the move is awaited: after the player's click the buttons must stay
+        // disabled, or a second red piece could go in before the computer moves.
+        if (awaitingMove_) {
+            EnableColumnsWithRoom();
+        }
+        Tmrint.setEnabled(false);
+    }
+}
+
+void Form1::Timer3_Timer() {
+    Lblpartita.setVisible(false);
+    Timer3.setEnabled(false);
+}
+
+void Form1::Timer4_Timer() {
+    comment.setText(QStringLiteral("Clicca su Nuova"));
+    filemenuNuova.setEnabled(true);
+    Lblpartita.setVisible(false);
+    Cmdstart.setEnabled(true);
+    if (Lblpartita.caption() == QStringLiteral("HAI VINTO")) {
+        AddOne(Lblvinte);
+    } else if (Lblpartita.caption() == QStringLiteral("HAI PERSO")) {
+        AddOne(Lblperse);
+    }
+    Timer4.setEnabled(false);
+}
+
+void Form1::SetColumnButtonsEnabled(bool enabled) {
+    for (auto& button : Com) {
+        button.setEnabled(enabled);
+    }
+}
+
+void Form1::EnableColumnsWithRoom() {
+    for (std::size_t i = 0; i < Com.size(); ++i) {
+        if (board_.cell(static_cast<int>(i) + 1, engine::kRows) == engine::kEmpty) {
+            Com[i].setEnabled(true);
+        }
+    }
+}
+
+}  // namespace windows

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "board_text.h"
+#include "form1.h"
+#include "recording_music_player.h"
+#include "sound/recording_sound_cue.h"
+
+namespace windows {
+
+// A shown main window with recording doubles for the sound cues, the music, the credits and
+// About windows and the move search. Time is driven by ticking the timers by hand.
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form1Services services{soundCues(), music, programDirectory(), [this] { ++creditsShown; },
+                               [this] { ++aboutShown; },
+                               [this](const engine::Board& board, std::int16_t depth, std::int16_t limit) {
+                                   searchLimits.push_back(limit);
+                                   return engine::SearchMove(board, depth, limit);
+                               }};
+        form = std::make_unique<Form1>(services);
+        form->show();
+        // The tick 500 ms after the load, which changes nothing outside a game.
+        form->Timer1.elapse();
+        QObject::connect(&form->comment, &QLineEdit::textChanged,
+                         [this](const QString& text) { messages << text; });
+    }
+
+    virtual sound::SoundCue& soundCues() { return cues; }
+    [[nodiscard]] virtual QString programDirectory() const { return QStringLiteral("/game"); }
+
+    static engine::Board Parse(const char* text) {
+        auto parsed = engine::ParseBoard(text);
+        EXPECT_TRUE(std::holds_alternative<engine::Board>(parsed)) << std::get<std::string>(parsed);
+        return std::get<engine::Board>(parsed);
+    }
+
+    // Runs a game, from a prepared board when one is given. In each waiting phase `turn` runs
+    // inside the wait with the turn's number (from 0) and must end it. Returns when the game ends.
+    void RunGame(const std::function<void(int turn)>& turn, const engine::Board* prepared = nullptr) {
+        int turns = 0;
+        const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
+            QMetaObject::invokeMethod(form.get(), [&] { turn(turns++); }, Qt::QueuedConnection);
+        });
+        if (prepared != nullptr) {
+            form->startGameFrom(*prepared);
+        } else {
+            form->Cmdstart.click();
+        }
+        QObject::disconnect(connection);
+    }
+
+    // Plays the given columns (1..8) in turn, then the first column with room each time.
+    void PlayGame(const std::vector<int>& columns, const engine::Board* prepared = nullptr) {
+        RunGame(
+            [&](int turn) {
+                const auto index = static_cast<std::size_t>(turn);
+                ClickColumn(index < columns.size() ? columns[index] : FirstEnabledColumn());
+            },
+            prepared);
+    }
+
+    // The player's click on a column and the end of the 500 ms pause after it.
+    void ClickColumn(int column) {
+        form->Com[static_cast<std::size_t>(column - 1)].click();
+        form->Timer1.elapse();
+    }
+
+    [[nodiscard]] int FirstEnabledColumn() const {
+        for (std::size_t i = 0; i < form->Com.size(); ++i) {
+            if (form->Com[i].isEnabled()) {
+                return static_cast<int>(i) + 1;
+            }
+        }
+        ADD_FAILURE() << "no column button is enabled while the player is to move";
+        return 1;
+    }
+
+    [[nodiscard]] QStringList EnabledColumns() const {
+        QStringList enabled;
+        for (std::size_t i = 0; i < form->Com.size(); ++i) {
+            if (form->Com[i].isEnabled()) {
+                enabled << QString::number(i + 1);
+            }
+        }
+        return enabled;
+    }
+
+    [[nodiscard]] std::vector<std::string> CueNames() const {
+        std::vector<std::string> names;
+        for (const std::string& path : cues.played) {
+            names.push_back(path.substr(path.rfind('/') + 1));
+        }
+        return names;
+    }
+
+    sound::RecordingSoundCue cues;
+    RecordingMusicPlayer music;
+    std::vector<std::int16_t> searchLimits;
+    int creditsShown = 0;
+    int aboutShown = 0;
+    QStringList messages;
+    std::unique_ptr<Form1> form;
+};
+
+}  // namespace windows
