@@ -5,6 +5,12 @@
 namespace mci {
 namespace {
 
+// Each period costs a round trip to the sound server: at the library's default of 64 frames that
+// alone took about a third of a core here, at 2048 frames under 4 %. Background music can start
+// about 90 ms late; the sequencer's clock is the rendered frames, so timing within a play is unchanged.
+constexpr int kPeriodFrames = 2048;
+constexpr int kPeriods = 2;
+
 class FluidAudioStream final : public AudioStream {
 public:
     explicit FluidAudioStream(RenderFunction render) : render_(std::move(render)) {}
@@ -25,6 +31,8 @@ public:
                 continue;
             }
             fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+            fluid_settings_setint(settings_, "audio.period-size", kPeriodFrames);
+            fluid_settings_setint(settings_, "audio.periods", kPeriods);
             driver_ = new_fluid_audio_driver2(settings_, &FluidAudioStream::fill, this);
             if (driver_ != nullptr) {
                 return true;

@@ -90,7 +90,7 @@ void Synthesizer::silence()
     std::array<float, kBlock> right{};
     for (int block = 0; block < kMaxBlocks; ++block) {
         fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
-        const auto loud = [kQuiet](float sample) { return std::abs(sample) > kQuiet; };
+        const auto loud = [](float sample) { return std::abs(sample) > kQuiet; };
         if (fluid_synth_get_active_voice_count(synth_) == 0 && std::none_of(left.begin(), left.end(), loud) &&
             std::none_of(right.begin(), right.end(), loud)) {
             return;

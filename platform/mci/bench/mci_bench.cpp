@@ -1,0 +1,207 @@
+// Figures for the MIDI service: open-and-play latency (first in the process, then warm), the
+// process's memory while a file plays, and the processor time that synthesis takes. With a sound
+// server (PULSE_SERVER) the real output is measured over seconds of playback; without one the
+// service renders offline and the cost is given as a share of real time.
+#include "mci_errors.h"
+#include "mci_service.h"
+#include "midi_writer.h"
+#include "offline_audio_output.h"
+#include "sequencer_service.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+using mci::testing::TrackWriter;
+
+constexpr double kPlaySeconds = 4.0;
+
+// About twenty seconds of a small band: piano chords, a bass line, strings and drums.
+mci::testing::Bytes benchSong()
+{
+    constexpr std::uint32_t kBeat = 480;
+    TrackWriter conductor;
+    conductor.tempo(0, 500000).endOfTrack(40 * kBeat);
+    TrackWriter piano, bass, strings, drums;
+    piano.program(0, 0, 0);
+    bass.program(0, 1, 33);
+    strings.program(0, 2, 48);
+    const std::uint8_t roots[] = {60, 57, 53, 55};
+    for (int bar = 0; bar < 10; ++bar) {
+        const std::uint8_t root = roots[bar % 4];
+        for (int beat = 0; beat < 4; ++beat) {
+            for (const int step : {0, 4, 7}) {
+                piano.noteOn(0, 0, static_cast<std::uint8_t>(root + step), 80);
+            }
+            piano.noteOff(kBeat / 2, 0, root).noteOff(0, 0, static_cast<std::uint8_t>(root + 4))
+                .noteOff(0, 0, static_cast<std::uint8_t>(root + 7)).event(kBeat / 2, {0xFF, 0x01, 0x00});
+            bass.noteOn(0, 1, static_cast<std::uint8_t>(root - 24), 100).noteOff(kBeat, 1, static_cast<std::uint8_t>(root - 24));
+            drums.noteOn(0, 9, beat % 2 == 0 ? 36 : 38, 110).noteOff(kBeat / 4, 9, beat % 2 == 0 ? 36 : 38)
+                .noteOn(kBeat / 4, 9, 42, 70).noteOff(kBeat / 4, 9, 42).event(kBeat / 4, {0xFF, 0x01, 0x00});
+        }
+        strings.noteOn(0, 2, static_cast<std::uint8_t>(root + 12), 60).noteOn(0, 2, static_cast<std::uint8_t>(root + 16), 60)
+            .noteOff(4 * kBeat, 2, static_cast<std::uint8_t>(root + 12)).noteOff(0, 2, static_cast<std::uint8_t>(root + 16));
+    }
+    return mci::testing::midiFile(kBeat, {conductor, piano.endOfTrack(), bass.endOfTrack(), strings.endOfTrack(), drums.endOfTrack()});
+}
+
+struct Setup {
+    QTemporaryDir folder;
+    std::string song;
+    mci::testing::OfflineAudioOutput offline;
+    std::unique_ptr<mci::Service> offlineService;
+    mci::Service* service = nullptr;
+    bool realOutput = false;
+
+    Setup()
+    {
+        song = folder.path().toStdString() + "/song.mid";
+        mci::testing::writeFile(song, benchSong());
+    }
+
+    // Opens the song. The first open decides the service: the real one when its output opens, the
+    // offline one otherwise.
+    std::uint32_t open()
+    {
+        if (service != nullptr) {
+            return service->sendString(openCommand(), nullptr);
+        }
+        const std::uint32_t result = mci::systemService().sendString(openCommand(), nullptr);
+        if (result == 0) {
+            service = &mci::systemService();
+            realOutput = true;
+            return result;
+        }
+        offlineService = mci::createSequencerService(offline);
+        service = offlineService.get();
+        return service->sendString(openCommand(), nullptr);
+    }
+
+    [[nodiscard]] std::string openCommand() const { return "open " + song + " type sequencer"; }
+    [[nodiscard]] std::string playCommand() const { return "play " + song + " from 0 notify"; }
+    [[nodiscard]] std::string closeCommand() const { return "close " + song; }
+};
+
+Setup& setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+void failIfNot(benchmark::State& state, std::uint32_t result, const char* what)
+{
+    if (result != 0) {
+        state.SkipWithError((std::string(what) + ": " + std::string(mci::errorText(result))).c_str());
+    }
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The first open of the process loads the sound bank and connects to the sound server.
+void BM_FirstOpenAndPlay(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        failIfNot(state, s.open(), "open");
+        failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
+        state.PauseTiming();
+        failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
+        state.ResumeTiming();
+    }
+    state.SetLabel(s.realOutput ? "sound server" : "offline (no sound server)");
+}
+BENCHMARK(BM_FirstOpenAndPlay)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WarmOpenAndPlay(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        failIfNot(state, s.open(), "open");
+        failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
+        state.PauseTiming();
+        failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
+        state.ResumeTiming();
+    }
+    state.SetLabel(s.realOutput ? "sound server" : "offline (no sound server)");
+}
+BENCHMARK(BM_WarmOpenAndPlay)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void settle(Setup& s)
+{
+    if (s.realOutput) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else {
+        benchmark::DoNotOptimize(s.offline.pull(44100));
+    }
+}
+
+// Memory and processor time while the file plays: real playback for a few seconds, or the same
+// length rendered offline.
+void BM_PlaybackCost(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        failIfNot(state, s.open(), "open");
+        failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
+        // The first second selects the instruments and reads their samples; measure after it.
+        settle(s);
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = processorSeconds();
+        if (s.realOutput) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kPlaySeconds));
+        } else {
+            for (int block = 0; block < static_cast<int>(kPlaySeconds * 44100 / 512); ++block) {
+                benchmark::DoNotOptimize(s.offline.pull(512));
+            }
+        }
+        const double cpu = processorSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["rss_MB"] = residentMegabytes();
+        // Real playback: share of one core over the wall time. Offline: processor time per second of
+        // music, which is the share of one core that real-time playback would take.
+        state.counters["synthesis_core_pct"] = 100.0 * cpu / (s.realOutput ? wall : kPlaySeconds);
+        failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
+    }
+    state.SetLabel(s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s");
+}
+BENCHMARK(BM_PlaybackCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

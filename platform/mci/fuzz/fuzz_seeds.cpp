@@ -1,0 +1,67 @@
+// Writes the fuzzers' seed corpora: valid files and commands, and a few near misses.
+#include "midi_writer.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mci::testing::Bytes;
+using mci::testing::TrackWriter;
+using mci::testing::operator+;
+
+std::vector<Bytes> midiSeeds()
+{
+    TrackWriter conductor;
+    conductor.tempo(0, 500000).event(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).tempo(384, 250000).endOfTrack(384);
+    TrackWriter melody;
+    melody.program(0, 0, 0).noteOn(0, 0, 60).event(96, {60, 0}).event(0, {0xF0, 0x02, 0x7E, 0xF7}).noteOn(0, 9, 36)
+        .noteOff(48, 9, 36).event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'}).endOfTrack(48);
+    const Bytes song = mci::testing::midiFile(96, {conductor, melody});
+    return {
+        song,
+        mci::testing::midiFile(480, {melody}),
+        Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(song.size() / 2)),
+        mci::testing::header(1, 3, 0xE728) + conductor.chunk(),
+    };
+}
+
+const std::vector<std::string> kCommandSeeds = {
+    "open /home/ugo/musica.mid type sequencer",
+    "play /home/ugo/musica.mid from 0 notify",
+    "play /home/ugo/musica.mid from -5 to 10 notify",
+    "close /home/ugo/musica.mid",
+    "open  type sequencer",
+};
+
+void writeCorpus(const std::filesystem::path& folder, const std::vector<Bytes>& seeds)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        mci::testing::writeFile((folder / ("seed" + std::to_string(i))).string(), seeds[i]);
+    }
+}
+
+}  // namespace
+
+// Usage: mci_fuzz_seeds FOLDER; makes FOLDER/midi and FOLDER/command, and empty work folders beside them.
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: mci_fuzz_seeds FOLDER\n";
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    std::vector<Bytes> commands;
+    for (const std::string& text : kCommandSeeds) {
+        commands.emplace_back(text.begin(), text.end());
+    }
+    writeCorpus(root / "midi", midiSeeds());
+    writeCorpus(root / "command", commands);
+    writeCorpus(root / "midi-work", {});
+    writeCorpus(root / "command-work", {});
+    return 0;
+}
