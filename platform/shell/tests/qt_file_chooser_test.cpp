@@ -103,12 +103,12 @@ TEST_F(QtFileChooserTest, DecliningCreationKeepsTheDialogOpen) {
     const std::string before = record.file;
     bool stillShown = false;
     whenShown<QFileDialog>([&stillShown](QFileDialog* dialog) {
-        whenShown<QMessageBox>([dialog, &stillShown](QMessageBox* box) {
-            box->button(QMessageBox::No)->click();
-            QTimer::singleShot(0, dialog, [dialog, &stillShown] {
-                stillShown = dialog->isVisible();
-                dialog->reject();
+        whenShown<QMessageBox>([&stillShown](QMessageBox* box) {
+            whenShown<QFileDialog>([&stillShown](QFileDialog* sameDialog) {
+                stillShown = sameDialog->isVisible();
+                sameDialog->reject();
             });
+            box->button(QMessageBox::No)->click();
         });
         typeAndOpen(dialog, "fresh");
     });
@@ -121,10 +121,10 @@ TEST_F(QtFileChooserTest, NameInAFolderThatDoesNotExistIsRefusedWithAWarning) {
     OpenFileName record = componentRecord("", folder());
     QString warning;
     whenShown<QFileDialog>([&warning](QFileDialog* dialog) {
-        whenShown<QMessageBox>([dialog, &warning](QMessageBox* box) {
+        whenShown<QMessageBox>([&warning](QMessageBox* box) {
             warning = box->text();
+            whenShown<QFileDialog>([](QFileDialog* sameDialog) { sameDialog->reject(); });
             box->accept();
-            QTimer::singleShot(0, dialog, &QDialog::reject);
         });
         typeAndOpen(dialog, "nowhere/fresh.mid");
     });
