@@ -15,6 +15,8 @@ RATE = 44100
 PEAK = 10 ** (-1 / 20)  # -1 dBFS
 # Dense, low cues would sound much louder than the others at the same peak, so loudness is capped.
 MAX_RMS = 0.22
+# Every voice ends on a short ramp; a voice cut off while still ringing would click.
+RELEASE = 0.015
 
 
 def note(name):
@@ -61,7 +63,7 @@ def partials(freq, seconds, spectrum, attack=0.004, glide=None):
         for k, (ratio, amp, decay) in enumerate(spectrum):
             phases[k] += 2 * math.pi * freq * ratio * bend / RATE
             value += amp * math.exp(-t / decay) * math.sin(phases[k])
-        out[i] = value * min(1.0, t / attack)
+        out[i] = value * min(1.0, t / attack) * min(1.0, (seconds - t) / RELEASE)
     return out
 
 
@@ -103,7 +105,7 @@ def pluck(freq, seconds, rng, damping=0.996):
         current = ring[i % period]
         following = ring[(i + 1) % period]
         ring[i % period] = damping * 0.5 * (current + following)
-        out.append(current)
+        out.append(current * min(1.0, (seconds - i / RATE) / RELEASE))
     return out
 
 
