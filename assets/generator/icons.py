@@ -7,7 +7,7 @@ import os
 
 from magick import PNG_STABLE, SERIF_BOLD, convert, rgba_pixels
 from iconfile import write_cursor, write_icon
-from pictures import BOARD_BOTTOM, BOARD_TOP, GOLD, GOLD_DARK, GOLD_LIGHT, NAVY
+from pictures import BOARD_TOP, GOLD, GOLD_DARK, GOLD_LIGHT, NAVY
 
 RED = "#e8231c"
 YELLOW = "#ffd21a"
@@ -73,7 +73,7 @@ def curtain_icon():
 
 def info_icon():
     """The About window's icon: a white serif "i" on a blue disc with a gold ring."""
-    return ["-fill", f"{BOARD_TOP}", "-stroke", GOLD, "-strokewidth", "8", "-draw", "circle 64,64 64,8",
+    return ["-fill", BOARD_TOP, "-stroke", GOLD, "-strokewidth", "8", "-draw", "circle 64,64 64,8",
             "-stroke", "none", "-fill", "#ffffff40", "-draw", "ellipse 52,36 30,16 0,360",
             "-fill", "white", "-font", SERIF_BOLD, "-pointsize", "96", "-gravity", "center",
             "-annotate", "+0+6", "i"]

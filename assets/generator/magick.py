@@ -7,7 +7,6 @@ CONVERT = "/usr/bin/convert"
 
 FONT_DIR = "/usr/share/fonts/truetype/liberation/"
 SANS_BOLD = FONT_DIR + "LiberationSans-Bold.ttf"
-SANS_NARROW_BOLD = FONT_DIR + "LiberationSansNarrow-Bold.ttf"
 SERIF_BOLD = FONT_DIR + "LiberationSerif-Bold.ttf"
 SERIF_BOLD_ITALIC = FONT_DIR + "LiberationSerif-BoldItalic.ttf"
 

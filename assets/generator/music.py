@@ -192,7 +192,10 @@ def drums(bars):
     track = TrackEvents("Tamburello e batteria")
     track.control(0, DRUM_CHANNEL, 7, 96)
     track.control(0, DRUM_CHANNEL, 91, 30)
-    b_section = range(len(VAMP) + len(SECTION_A), len(VAMP) + len(SECTION_A) + len(SECTION_B))
+    b_start = len(VAMP) + len(SECTION_A)
+    b_end = b_start + len(SECTION_B)
+    # A crash marks the start of each section after the vamp.
+    section_starts = (len(VAMP), b_start, b_end)
     for index in range(len(bars)):
         tick = index * BAR
         if index == len(bars) - 1:
@@ -203,12 +206,10 @@ def drums(bars):
             track.note(tick + eighth * EIGHTH, EIGHTH // 2, DRUM_CHANNEL, TAMBOURINE, velocity)
         track.note(tick, EIGHTH, DRUM_CHANNEL, KICK, 96)
         track.note(tick + 3 * EIGHTH, EIGHTH, DRUM_CHANNEL, KICK, 80)
-        if index in b_section:
+        if b_start <= index < b_end:
             track.note(tick + 3 * EIGHTH, EIGHTH, DRUM_CHANNEL, CLAP, 58)
-    if len(bars) > 1:
-        # A crash marks the start of each section after the vamp.
-        for start in (len(VAMP), len(VAMP) + len(SECTION_A), len(VAMP) + len(SECTION_A) + len(SECTION_B)):
-            track.note(start * BAR, BAR // 2, DRUM_CHANNEL, CRASH, 80)
+        if index in section_starts:
+            track.note(tick, BAR // 2, DRUM_CHANNEL, CRASH, 80)
     return track
 
 

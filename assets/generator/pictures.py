@@ -192,7 +192,7 @@ def ok_button(out_path, scratch):
             "-dither", "None", "-colors", "96", "GIF:" + out_path)
 
 
-def title_picture(out_path, scratch, variant):
+def title_picture(out_path, variant):
     """One of the intro's two 500 x 250 title pictures; the window alternates them every half second.
 
     Both show the title over a row of four pieces; the second swaps the pieces' colours and
@@ -272,7 +272,7 @@ def make_all(assets_dir, scratch):
     command_button(os.path.join(game, "esci.gif"), "ESCI", "red", scratch)
     command_button(os.path.join(game, "entra.gif"), "ENTRA", "blue", scratch)
     ok_button(os.path.join(game, "ok.gif"), scratch)
-    title_picture(os.path.join(game, "titolo1.gif"), scratch, 1)
-    title_picture(os.path.join(game, "titolo2.gif"), scratch, 2)
+    title_picture(os.path.join(game, "titolo1.gif"), 1)
+    title_picture(os.path.join(game, "titolo2.gif"), 2)
     intro_background(os.path.join(game, "intro_sfondo.jpg"), scratch)
     component_face(os.path.join(component, "sonarello.png"))
