@@ -1,18 +1,31 @@
 #include "registry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace registry {
+namespace {
+
+// $HOME, or the account's home when it is unset (as for some services); never a shared folder.
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr ? std::filesystem::path(account->pw_dir)
+                                                             : std::filesystem::path("/");
+}
+
+}  // namespace
 
 StoreLocation defaultStoreLocation() {
     std::filesystem::path configHome;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
         configHome = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        configHome = std::filesystem::path(home) / ".config";
     } else {
-        // No home at all (a bare service account): keep the per-user root beside nothing shared.
-        configHome = std::filesystem::temp_directory_path() / "tavoliere-nohome";
+        configHome = homeFolder() / ".config";
     }
     return {configHome / "tavoliere" / "registry.txt",
             std::filesystem::path(TAVOLIERE_SYSTEM_REGISTRY_DIR) / "registry.txt"};

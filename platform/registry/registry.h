@@ -16,7 +16,7 @@
 // written with its terminating NUL is read back with it and one written without it is read back
 // without it.
 //
-// Each root lives in one text file that every write replaces atomically; see store_file.h.
+// Each root lives in one text file (its form is in store_text.h) that every write replaces atomically.
 namespace registry {
 
 // The two roots. The numbers are the 32-bit root handles callers may keep in place of the enum.
@@ -64,8 +64,10 @@ struct StoreLocation {
     std::filesystem::path localMachineFile;
 };
 
-// The per-user file under $XDG_CONFIG_HOME (or ~/.config when unset or not absolute) and the
-// system-wide file under the folder fixed when the program was built (by default /etc/tavoliere).
+// The per-user file under $XDG_CONFIG_HOME (or ~/.config when unset or not absolute, the home being
+// $HOME or else the account's own) and the system-wide file under the folder fixed when the program
+// was built (by default /etc/tavoliere). Nothing outside the user's own settings can move the
+// system-wide file: its entries name programs that get started.
 StoreLocation defaultStoreLocation();
 
 class Registry {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -49,6 +51,15 @@ TEST(DefaultStoreLocation, UnsetOrRelativeXdgConfigHomeFallsBackToDotConfig) {
         EXPECT_EQ(defaultStoreLocation().currentUserFile, "/home/giocatore/.config/tavoliere/registry.txt")
             << (xdg == nullptr ? "unset" : xdg);
     }
+}
+
+TEST(DefaultStoreLocation, WithoutHomeTheAccountsOwnHomeIsUsed) {
+    const ScopedEnv home("HOME", nullptr);
+    const ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(defaultStoreLocation().currentUserFile,
+              std::filesystem::path(account->pw_dir) / ".config" / "tavoliere" / "registry.txt");
 }
 
 TEST(DefaultStoreLocation, SystemFileIsInTheBuiltInFolder) {
