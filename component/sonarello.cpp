@@ -1,7 +1,7 @@
 #include "sonarello.h"
 
 #include <QPainter>
-#include <QPixmap>
+#include <QImage>
 
 #include "about_window.h"
 #include "mod_midi.h"
@@ -16,8 +16,8 @@ using components::Variant;
 
 constexpr int pixels(int twips) { return twips / Sonarello::kTwipsPerPixel; }
 
-const QPixmap& facePicture() {
-    static const QPixmap picture(QStringLiteral(":/component/sonarello.png"));
+const QImage& facePicture() {
+    static const QImage picture(QStringLiteral(":/component/sonarello.png"));
     return picture;
 }
 
@@ -32,7 +32,7 @@ const Variant kZero16 = std::int16_t{0};
 
 }  // namespace
 
-Sonarello::Sonarello(QWidget* parent) : components::Control(typeLibrary(), kClassId, parent) {
+Sonarello::Sonarello(QWidget* parent) : components::Control(sonarello::typeLibrary(), kClassId, parent) {
     setFixedSize(pixels(kWidthTwips), pixels(kHeightTwips));
 }
 
@@ -144,7 +144,7 @@ QSize Sonarello::sizeHint() const { return {pixels(kWidthTwips), pixels(kHeightT
 
 void Sonarello::Paint() {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, facePicture());
+    painter.drawImage(0, 0, facePicture());
     const int right = pixels(kWidthTwips);
     const int bottom = pixels(kHeightTwips);
     painter.setPen(QPen(palette().color(QPalette::Light), 2));

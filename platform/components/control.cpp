@@ -21,6 +21,13 @@ int metaTypeOf(VariantType type) {
     return QMetaType::UnknownType;
 }
 
+// The meta-type of a parameter's type name; moc keeps fixed-width aliases as they were written.
+int metaTypeOfName(const QByteArray& name) {
+    if (name == "std::int32_t" || name == "int32_t") return QMetaType::Int;
+    if (name == "std::int16_t" || name == "int16_t") return QMetaType::Short;
+    return QMetaType::fromName(name).id();
+}
+
 NativeValue toNative(const Variant& value) {
     switch (value.type()) {
         case VariantType::Boolean: return value.toBool();
@@ -210,13 +217,12 @@ QStringList Control::bindingErrors() const {
         }
         for (int i = 0; i < method.parameterCount(); ++i) {
             const Parameter& parameter = member.parameters[static_cast<std::size_t>(i)];
-            QByteArray expected = QMetaType(metaTypeOf(parameter.type)).name();
-            if (parameter.byReference) expected += '&';
-            if (method.parameterTypeName(i) != expected) {
-                errors << QStringLiteral("%1: parameter %2 is %3, not %4")
-                              .arg(member.name)
-                              .arg(i + 1)
-                              .arg(QString::fromLatin1(method.parameterTypeName(i)), QString::fromLatin1(expected));
+            QByteArray name = method.parameterTypeName(i);
+            const bool byReference = name.endsWith('&');
+            if (byReference) name.chop(1);
+            if (byReference != parameter.byReference || metaTypeOfName(name) != metaTypeOf(parameter.type)) {
+                errors << QStringLiteral("%1: parameter %2 is %3").arg(member.name).arg(i + 1).arg(
+                              QString::fromLatin1(method.parameterTypeName(i)));
             }
         }
     }

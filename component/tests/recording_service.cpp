@@ -1,0 +1,37 @@
+#include "recording_service.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sonarello::testing {
+
+std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow) {
+    log->push_back({std::string(command), callbackWindow});
+    const auto found = results.find(std::string(command.substr(0, command.find(' '))));
+    return found == results.end() ? 0 : found->second;
+}
+
+std::string RecordingService::errorString(std::uint32_t error) const {
+    return "The device failed with error " + std::to_string(error) + ".";
+}
+
+std::map<std::string, std::string>& shortNames() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+std::uint32_t tableShortPath(const char* longPath, char* buffer, std::uint32_t size) {
+    const auto found = shortNames().find(longPath);
+    const bool alreadyShort = std::any_of(shortNames().begin(), shortNames().end(),
+                                          [&](const auto& entry) { return entry.second == longPath; });
+    if (found == shortNames().end() && !alreadyShort) {
+        if (size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    const std::string name = alreadyShort ? std::string(longPath) : found->second;
+    if (name.size() + 1 > size) return static_cast<std::uint32_t>(name.size() + 1);
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return static_cast<std::uint32_t>(name.size());
+}
+
+}  // namespace sonarello::testing

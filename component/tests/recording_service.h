@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mci_service.h"
+
+namespace sonarello::testing {
+
+// What the engine did, in order: device commands and events, in one log so their order shows.
+struct Entry {
+    std::string text;         // the command, or "event Completed" / "event MidiError N"
+    QObject* window = nullptr;  // a command's callback window
+    bool operator==(const Entry&) const = default;
+};
+
+// A multimedia service that records every command and answers from a table of results by the
+// command's first word ("open", "play", "close"); unlisted words succeed.
+class RecordingService final : public mci::Service {
+public:
+    std::uint32_t sendString(std::string_view command, QObject* callbackWindow) override;
+    [[nodiscard]] std::string errorString(std::uint32_t error) const override;
+
+    std::vector<Entry>* log = nullptr;
+    std::map<std::string, std::uint32_t> results;
+};
+
+// The short-form step for tests: a table of long -> short names; a short name gives itself, as
+// for an existing file without spaces; any other name fails. A short
+// name longer than the buffer gets the size needed, as the real step reports it.
+std::uint32_t tableShortPath(const char* longPath, char* buffer, std::uint32_t size);
+std::map<std::string, std::string>& shortNames();
+
+}  // namespace sonarello::testing
