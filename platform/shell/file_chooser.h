@@ -23,8 +23,8 @@ public:
 // user cancels or the path does not fit, and then the record is left as it was.
 std::int32_t getOpenFileName(FileChooser& chooser, OpenFileName& record);
 
-// The real dialog: Qt's own file dialog (the same on every desktop, and never resolving links
-// unless the record asks to), modal to the record's owner.
+// The real dialog: Qt's own file dialog, the same on every desktop, modal to the record's owner.
+// With kOfnNoDereferenceLinks a link comes back as the link's own path.
 class QtFileChooser final : public FileChooser {
 public:
     std::optional<std::string> chooseFile(const OpenFileRequest& request) override;
