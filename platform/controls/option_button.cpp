@@ -4,6 +4,8 @@ namespace controls {
 
 OptionButton::OptionButton(const QString& caption, const Look& look, QWidget* parent)
     : QRadioButton(caption, parent) {
+    // Buttons paint their background in the Button role; the caption uses WindowText.
+    setBackgroundRole(QPalette::Window);
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         colours.setColor(group, QPalette::Window, look.backColor);

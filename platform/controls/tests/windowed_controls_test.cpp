@@ -100,6 +100,8 @@ TEST(OptionButton, SelectingOneDeselectsTheOthersAndSignalsOnce) {
     EXPECT_EQ(easySelected.count(), 1);
     EXPECT_EQ(easy.palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(easy.font().family(), "Liberation Sans");
+    easy.resize(65, 13);
+    EXPECT_EQ(easy.grab().toImage().pixelColor(64, 1), QColor(0, 0, 0x80)) << "its back colour fills it";
 }
 
 TEST(TextBox, DisabledKeepsItsColours) {
