@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -130,7 +132,7 @@ double processorSeconds()
 void BM_FirstOpenAndPlay(benchmark::State& state)
 {
     Setup& s = setup();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
         failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
         state.PauseTiming();
@@ -144,7 +146,7 @@ BENCHMARK(BM_FirstOpenAndPlay)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 void BM_WarmOpenAndPlay(benchmark::State& state)
 {
     Setup& s = setup();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
         failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
         state.PauseTiming();
@@ -169,7 +171,7 @@ void settle(Setup& s)
 void BM_PlaybackCost(benchmark::State& state)
 {
     Setup& s = setup();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
         failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
         // The first second selects the instruments and reads their samples; measure after it.
@@ -194,6 +196,25 @@ void BM_PlaybackCost(benchmark::State& state)
     state.SetLabel(s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s");
 }
 BENCHMARK(BM_PlaybackCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Without a sound server or card the open must fail at once; skipped where a card exists.
+void BM_OpenWithoutSoundServer(benchmark::State& state)
+{
+    if (std::filesystem::exists("/dev/snd")) {
+        state.SkipWithError("this machine has a sound card");
+        return;
+    }
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/tavoliere/native", 1);
+    Setup& s = setup();
+    for ([[maybe_unused]] auto _ : state) {
+        const std::uint32_t result = mci::systemService().sendString(s.openCommand(), nullptr);
+        if (result != mci::errorNumber(mci::Error::NoSoundOutput)) {
+            state.SkipWithError("the open did not fail for want of sound output");
+        }
+    }
+}
+// Last: it takes the sound server away from the process.
+BENCHMARK(BM_OpenWithoutSoundServer)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

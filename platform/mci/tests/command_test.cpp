@@ -10,8 +10,8 @@ namespace {
 
 struct ValidCase {
     std::string text;
-    Command::Verb verb;
     std::string name;
+    Command::Verb verb;
     std::int32_t from;
     std::optional<std::int32_t> to;
 };
@@ -19,14 +19,14 @@ struct ValidCase {
 TEST(CommandParser, AcceptsEachCommandForm)
 {
     const ValidCase cases[] = {
-        {"open /music/musica.mid type sequencer", Command::Verb::Open, "/music/musica.mid", 0, std::nullopt},
-        {"play /music/musica.mid from 0 notify", Command::Verb::Play, "/music/musica.mid", 0, std::nullopt},
-        {"play m.mid from 0 to 5000 notify", Command::Verb::Play, "m.mid", 0, 5000},
-        {"play m.mid from 1000 to 0 notify", Command::Verb::Play, "m.mid", 1000, 0},
-        {"play m.mid from -5 to 10 notify", Command::Verb::Play, "m.mid", -5, 10},
-        {"play m.mid from 2147483647 to -2147483648 notify", Command::Verb::Play, "m.mid", 2147483647, -2147483647 - 1},
-        {"play \"odd\" from 7 notify", Command::Verb::Play, "\"odd\"", 7, std::nullopt},
-        {"close /music/musica.mid", Command::Verb::Close, "/music/musica.mid", 0, std::nullopt},
+        {"open /music/musica.mid type sequencer", "/music/musica.mid", Command::Verb::Open, 0, std::nullopt},
+        {"play /music/musica.mid from 0 notify", "/music/musica.mid", Command::Verb::Play, 0, std::nullopt},
+        {"play m.mid from 0 to 5000 notify", "m.mid", Command::Verb::Play, 0, 5000},
+        {"play m.mid from 1000 to 0 notify", "m.mid", Command::Verb::Play, 1000, 0},
+        {"play m.mid from -5 to 10 notify", "m.mid", Command::Verb::Play, -5, 10},
+        {"play m.mid from 2147483647 to -2147483648 notify", "m.mid", Command::Verb::Play, 2147483647, -2147483647 - 1},
+        {"play \"odd\" from 7 notify", "\"odd\"", Command::Verb::Play, 7, std::nullopt},
+        {"close /music/musica.mid", "/music/musica.mid", Command::Verb::Close, 0, std::nullopt},
     };
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.text);
