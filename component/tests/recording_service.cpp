@@ -1,5 +1,6 @@
 #include "recording_service.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 
@@ -7,8 +8,13 @@ namespace sonarello::testing {
 
 std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow) {
     log->push_back({std::string(command), callbackWindow});
-    const auto found = results.find(std::string(command.substr(0, command.find(' '))));
-    return found == results.end() ? 0 : found->second;
+    const std::string word(command.substr(0, command.find(' ')));
+    const auto found = results.find(word);
+    const std::uint32_t result = found == results.end() ? 0 : found->second;
+    if (completePlays && result == 0 && word == "play" && callbackWindow != nullptr) {
+        QCoreApplication::postEvent(callbackWindow, new mci::NotifyEvent(mci::kNotifySuccessful, 1));
+    }
+    return result;
 }
 
 std::string RecordingService::errorString(std::uint32_t error) const {

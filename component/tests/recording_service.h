@@ -26,6 +26,8 @@ public:
 
     std::vector<Entry>* log = nullptr;
     std::map<std::string, std::uint32_t> results;
+    // When set, a successful notified play ends at once: its completion is posted to the callback window.
+    bool completePlays = false;
 };
 
 // The short-form step for tests: a table of long -> short names; a short name gives itself, as

@@ -1,0 +1,38 @@
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "component_loader.h"
+#include "host_window.h"
+#include "registry.h"
+#include "script_interpreter.h"
+
+// sonarello-host                 the developer's window
+// sonarello-host --script FILE   runs FILE (or - for standard input) without a window
+int main(int argc, char* argv[]) {
+    const bool script = argc == 3 && QByteArray(argv[1]) == "--script";
+    if (argc != 1 && !script) {
+        std::fputs("usage: sonarello-host [--script FILE|-]\n", stderr);
+        return 2;
+    }
+    if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(), &registry::systemRegistry());
+    if (!script) {
+        HostWindow window(loader);
+        window.show();
+        return QApplication::exec();
+    }
+    QFile file;
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    QTextStream out(stdout);
+    if (!opened) {
+        out << "error cannot open script " << name << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    QTextStream in(&file);
+    ScriptInterpreter interpreter(loader, [&out](const QString& line) { out << line << Qt::endl; });
+    return interpreter.run(in) ? 0 : 1;
+}

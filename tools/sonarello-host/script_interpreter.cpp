@@ -1,0 +1,234 @@
+#include "script_interpreter.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+using components::DispId;
+using components::MemberKind;
+using components::Variant;
+
+std::optional<int> milliseconds(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < 0 || value > ScriptInterpreter::kMaxMilliseconds) return std::nullopt;
+    return value;
+}
+
+QString upToFirstNul(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+// Runs the event loop until `done` is called or `ms` pass; true if done.
+bool processEventsUntil(int ms, std::function<void(const QString&)>& doneHook, const QString& wanted) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool done = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    doneHook = [&](const QString& name) {
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0) return;
+        done = true;
+        loop.quit();
+    };
+    timer.start(ms);
+    loop.exec();
+    doneHook = nullptr;
+    return done;
+}
+
+}  // namespace
+
+std::optional<QStringList> tokenize(QStringView line) {
+    QStringList tokens;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        if (line[i] == u'"') {
+            ++i;
+            while (i < line.size() && line[i] != u'"') i += line[i] == u'\\' ? 2 : 1;
+            if (i >= line.size()) return std::nullopt;
+            ++i;
+        } else {
+            while (i < line.size() && !line[i].isSpace()) ++i;
+        }
+        tokens << line.mid(start, i - start).toString();
+    }
+    return tokens;
+}
+
+ScriptInterpreter::ScriptInterpreter(components::ComponentLoader& loader, Output output, QWidget* controlParent)
+    : loader_(loader), output_(std::move(output)), controlParent_(controlParent) {}
+
+ScriptInterpreter::~ScriptInterpreter() = default;
+
+bool ScriptInterpreter::run(QTextStream& input) {
+    bool allOk = true;
+    QString line;
+    while (input.readLineInto(&line)) allOk = execute(line) && allOk;
+    return allOk;
+}
+
+bool ScriptInterpreter::execute(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#')) return true;
+    const auto tokens = tokenize(trimmed);
+    std::optional<Failure> failure;
+    if (!tokens) {
+        failure = Failure{QStringLiteral("unterminated quoted text")};
+    } else {
+        const QString command = tokens->front();
+        using Handler = std::optional<Failure> (ScriptInterpreter::*)(const Tokens&);
+        static const QHash<QString, Handler> handlers{
+            {QStringLiteral("create"), &ScriptInterpreter::create}, {QStringLiteral("put"), &ScriptInterpreter::put},
+            {QStringLiteral("get"), &ScriptInterpreter::get},       {QStringLiteral("call"), &ScriptInterpreter::call},
+            {QStringLiteral("wait"), &ScriptInterpreter::wait},     {QStringLiteral("sleep"), &ScriptInterpreter::sleep},
+            {QStringLiteral("save"), &ScriptInterpreter::save},     {QStringLiteral("destroy"), &ScriptInterpreter::destroy},
+        };
+        const auto handler = handlers.constFind(command);
+        if (handler == handlers.constEnd()) {
+            failure = Failure{QStringLiteral("unknown command %1").arg(command)};
+        } else if (command != QLatin1String("create") && (!site_ || site_->control() == nullptr)) {
+            failure = Failure{QStringLiteral("no control; use create first")};
+        } else {
+            failure = (this->**handler)(*tokens);
+        }
+    }
+    if (failure) output_(QStringLiteral("error ") + failure->reason);
+    return !failure;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens& tokens) {
+    if (tokens.size() != 2 && tokens.size() != 3) return Failure{QStringLiteral("usage: create NAME_OR_CLSID [SETTINGS_FILE]")};
+    std::optional<components::PropertyBag> stored;
+    if (tokens.size() == 3) {
+        auto loaded = components::PropertyBag::loadFromFile(tokens[2]);
+        if (!loaded.bag) return Failure{loaded.error};
+        stored = std::move(loaded.bag);
+    }
+    site_.reset();
+    auto created = components::ControlSite::create(loader_, tokens[1], stored ? &*stored : nullptr, controlParent_);
+    if (!created.site) return Failure{components::loadErrorName(created.error) + QLatin1String(": ") + created.message};
+    site_ = std::move(created.site);
+    pendingEvents_.clear();
+    components::Control* control = site_->control();
+    QObject::connect(control, &components::Control::eventRaised,
+                     [this](DispId dispId, components::Arguments& args) { onEvent(dispId, args); });
+    QObject::connect(control, &components::Control::propertyChanged,
+                     [this](const QString& key) { output_(QStringLiteral("changed ") + key); });
+    if (controlParent_ != nullptr) control->show();
+    return std::nullopt;
+}
+
+void ScriptInterpreter::onEvent(DispId dispId, const components::Arguments& args) {
+    const components::MemberInfo* event = site_ && site_->control() ? site_->control()->eventInterface().find(dispId) : nullptr;
+    const QString name = event != nullptr ? event->name : QString::number(dispId);
+    QString line = QStringLiteral("event ") + name;
+    for (const Variant& arg : args) {
+        line += u' ';
+        line += arg.type() == components::VariantType::Text ? upToFirstNul(arg.toText()) : arg.toLiteral();
+    }
+    output_(line);
+    ++pendingEvents_[name.toLower()];
+    if (eventWaiter_) eventWaiter_(name);
+}
+
+std::optional<DispId> ScriptInterpreter::memberId(const QString& member, QString& reason) const {
+    bool ok = false;
+    if (member.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const uint value = member.mid(2).toUInt(&ok, 16);
+        if (ok) return static_cast<DispId>(value);
+    } else if (member.front().isDigit() || member.front() == u'-') {
+        const int value = member.toInt(&ok, 10);
+        if (ok) return value;
+    } else if (const auto id = site_->control()->dispatchInterface().dispIdOf(member)) {
+        return id;
+    } else {
+        reason = QStringLiteral("no member named %1").arg(member);
+        return std::nullopt;
+    }
+    reason = QStringLiteral("bad DISPID %1").arg(member);
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::put(const Tokens& tokens) {
+    if (tokens.size() != 3) return Failure{QStringLiteral("usage: put MEMBER VALUE")};
+    QString reason;
+    const auto id = memberId(tokens[1], reason);
+    if (!id) return Failure{reason};
+    const auto value = Variant::fromLiteral(tokens[2]);
+    if (!value) return Failure{QStringLiteral("bad value %1 (use an integer, True, False or \"text\")").arg(tokens[2])};
+    const components::InvokeResult result = site_->put(*id, *value);
+    if (!result.ok()) return Failure{result.message};
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::get(const Tokens& tokens) {
+    if (tokens.size() != 2) return Failure{QStringLiteral("usage: get MEMBER")};
+    QString reason;
+    const auto id = memberId(tokens[1], reason);
+    if (!id) return Failure{reason};
+    const components::InvokeResult result = site_->get(*id);
+    if (!result.ok()) return Failure{result.message};
+    output_(QStringLiteral("value %1 = %2").arg(tokens[1], result.value.toLiteral()));
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::call(const Tokens& tokens) {
+    if (tokens.size() < 2) return Failure{QStringLiteral("usage: call MEMBER [ARGUMENT ...]")};
+    QString reason;
+    const auto id = memberId(tokens[1], reason);
+    if (!id) return Failure{reason};
+    components::Arguments args;
+    for (qsizetype i = 2; i < tokens.size(); ++i) {
+        const auto value = Variant::fromLiteral(tokens[i]);
+        if (!value) return Failure{QStringLiteral("bad argument %1").arg(tokens[i])};
+        args.push_back(*value);
+    }
+    const components::InvokeResult result = site_->call(*id, args);
+    if (!result.ok()) return Failure{result.message};
+    output_(QStringLiteral("result %1 = %2").arg(tokens[1], result.value.toLiteral()));
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::wait(const Tokens& tokens) {
+    const auto ms = tokens.size() == 3 ? milliseconds(tokens[2]) : std::nullopt;
+    if (!ms) return Failure{QStringLiteral("usage: wait EVENT MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    const QString name = tokens[1];
+    if (site_->control() == nullptr || site_->control()->eventInterface().dispIdOf(name) == std::nullopt) {
+        return Failure{QStringLiteral("no event named %1").arg(name)};
+    }
+    int& pending = pendingEvents_[name.toLower()];
+    if (pending == 0 && !processEventsUntil(*ms, eventWaiter_, name)) {
+        output_(QStringLiteral("timeout ") + name);
+        return std::nullopt;
+    }
+    --pendingEvents_[name.toLower()];
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::sleep(const Tokens& tokens) {
+    const auto ms = tokens.size() == 2 ? milliseconds(tokens[1]) : std::nullopt;
+    if (!ms) return Failure{QStringLiteral("usage: sleep MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    std::function<void(const QString&)> none;
+    processEventsUntil(*ms, none, {});
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& tokens) {
+    if (tokens.size() != 2) return Failure{QStringLiteral("usage: save SETTINGS_FILE")};
+    if (const auto error = site_->save().saveToFile(tokens[1])) return Failure{*error};
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::destroy(const Tokens& tokens) {
+    if (tokens.size() != 1) return Failure{QStringLiteral("usage: destroy")};
+    site_.reset();
+    return std::nullopt;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+#include "component_loader.h"
+#include "control_site.h"
+
+// Runs sonarello-host scripts: one command per line, one output line per result, event and
+// notification. Commands:
+//   create NAME_OR_CLSID [SETTINGS_FILE]   new instance (InitProperties) or from stored settings
+//   put MEMBER VALUE                        MEMBER: a name, or a DISPID in decimal or 0x hex
+//   get MEMBER                              prints "value MEMBER = VALUE"
+//   call MEMBER [ARGUMENT ...]              prints "result MEMBER = VALUE" (Empty for none)
+//   wait EVENT MILLISECONDS                 processes events until EVENT is raised, or prints "timeout EVENT"
+//   sleep MILLISECONDS                      processes events for that long
+//   save SETTINGS_FILE                      the host's extent keys and the control's settings
+//   destroy
+// VALUE and ARGUMENT are an integer, True, False or "quoted text". Events print "event NAME" with
+// their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
+// "changed KEY"; a failed line prints "error REASON" and the script goes on. Blank lines and lines
+// starting with # are skipped. An event raised since the last wait for it satisfies the next wait
+// at once, so a wait placed after the call that raised it still sees it.
+class ScriptInterpreter {
+public:
+    using Output = std::function<void(const QString& line)>;
+
+    // Controls are created as children of `controlParent` (none in script mode).
+    ScriptInterpreter(components::ComponentLoader& loader, Output output, QWidget* controlParent = nullptr);
+    ~ScriptInterpreter();
+    ScriptInterpreter(const ScriptInterpreter&) = delete;
+    ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
+
+    // Runs every line; false when any line failed.
+    bool run(QTextStream& input);
+    // Runs one line; false (after printing the error) when it failed.
+    bool execute(QStringView line);
+
+    // The current control's site, or null before create and after destroy.
+    [[nodiscard]] components::ControlSite* site() const { return site_.get(); }
+
+    // Longest wait or sleep a script may ask for.
+    static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
+
+private:
+    struct Failure {
+        QString reason;
+    };
+    using Tokens = QStringList;
+
+    std::optional<Failure> create(const Tokens& tokens);
+    std::optional<Failure> put(const Tokens& tokens);
+    std::optional<Failure> get(const Tokens& tokens);
+    std::optional<Failure> call(const Tokens& tokens);
+    std::optional<Failure> wait(const Tokens& tokens);
+    std::optional<Failure> sleep(const Tokens& tokens);
+    std::optional<Failure> save(const Tokens& tokens);
+    std::optional<Failure> destroy(const Tokens& tokens);
+
+    std::optional<components::DispId> memberId(const QString& member, QString& reason) const;
+    void onEvent(components::DispId dispId, const components::Arguments& args);
+
+    components::ComponentLoader& loader_;
+    Output output_;
+    QWidget* controlParent_;
+    std::unique_ptr<components::ControlSite> site_;
+    QHash<QString, int> pendingEvents_;  // by lower-case name
+    std::function<void(const QString&)> eventWaiter_;
+};
+
+// Splits a script line into words; a "quoted text" word keeps its quotes and escapes. Nothing
+// for an unterminated quote.
+std::optional<QStringList> tokenize(QStringView line);
