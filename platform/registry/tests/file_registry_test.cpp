@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -281,6 +282,38 @@ TEST_F(Registry_, ChangesFromAnotherStoreObjectAreSeenAndKept) {
     writeValue(second, Root::kCurrentUser, "Software\\Tavoliere", "Two", ValueType::kNumber, numberBytes(2));
     EXPECT_EQ(readValue(first, Root::kCurrentUser, "Software\\Tavoliere", "Two").bytes, numberBytes(2));
     EXPECT_EQ(readValue(second, Root::kCurrentUser, "Software\\Tavoliere", "One").bytes, numberBytes(1));
+}
+
+TEST_F(Registry_, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kValuesEach = 40;
+    auto writeMany = [this](const std::string& prefix) {
+        FileRegistry store = reopen();
+        KeyHandle key = kNoKey;
+        bool ok = store.createKey(Root::kCurrentUser, "Software\\Shared", key) == Status::kSuccess;
+        for (int i = 0; ok && i < kValuesEach; ++i) {
+            ok = store.setValue(key, prefix + std::to_string(i), ValueType::kNumber,
+                                numberBytes(static_cast<std::uint32_t>(i))) == Status::kSuccess;
+        }
+        return ok && store.closeKey(key) == Status::kSuccess;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(writeMany("child") ? 0 : 1);
+    }
+    EXPECT_TRUE(writeMany("parent"));
+    int childStatus = -1;
+    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+
+    FileRegistry store = reopen();
+    for (const std::string prefix : {"child", "parent"}) {
+        for (int i = 0; i < kValuesEach; ++i) {
+            EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software\\Shared", prefix + std::to_string(i)).bytes,
+                      numberBytes(static_cast<std::uint32_t>(i)))
+                << prefix << i;
+        }
+    }
 }
 
 TEST_F(Registry_, CorruptFileIsReportedLeftUntouchedAndDoesNotAffectTheOtherRoot) {
