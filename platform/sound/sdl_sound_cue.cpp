@@ -7,39 +7,58 @@
 namespace sound {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kChannel = 0;
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-// About 23 ms at 44.1 kHz: a cue starts promptly without the mixer waking too often.
+// About 23 ms at 44.1 kHz: a cue starts promptly.
 constexpr int kBufferFrames = 1024;
+constexpr std::chrono::milliseconds kIdleCheck{250};
 
 }  // namespace
 
+SdlSoundCue::SdlSoundCue() : closer_([this] { closeWhenIdle(); }) {}
+
 SdlSoundCue::~SdlSoundCue() {
-    if (device_ == Device::Open) {
-        stopCue();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    wake_.notify_all();
+    closer_.join();
+    const std::lock_guard lock(mutex_);
+    closeDevice();
 }
 
 void SdlSoundCue::play(const std::string& path) {
-    if (!openDevice()) {
-        return;
-    }
-    stopCue();
-    cue_ = Mix_LoadWAV(path.c_str());
-    if (cue_ != nullptr && Mix_PlayChannel(kChannel, cue_, 0) == -1) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!openDevice()) {
+            return;
+        }
         stopCue();
+        lastSound_ = Clock::now();
+        cue_ = Mix_LoadWAV(path.c_str());
+        if (cue_ != nullptr && Mix_PlayChannel(kChannel, cue_, 0) == -1) {
+            stopCue();
+        }
     }
+    wake_.notify_all();
 }
 
-bool SdlSoundCue::playing() const {
+bool SdlSoundCue::playing() {
+    const std::lock_guard lock(mutex_);
     return device_ == Device::Open && Mix_Playing(kChannel) != 0;
 }
 
+bool SdlSoundCue::deviceOpen() {
+    const std::lock_guard lock(mutex_);
+    return device_ == Device::Open;
+}
+
 bool SdlSoundCue::openDevice() {
-    if (device_ == Device::Unopened) {
+    if (device_ == Device::Closed) {
         device_ = Device::Unavailable;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
@@ -54,11 +73,39 @@ bool SdlSoundCue::openDevice() {
     return device_ == Device::Open;
 }
 
+void SdlSoundCue::closeDevice() {
+    if (device_ == Device::Open) {
+        stopCue();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = Device::Closed;
+    }
+}
+
 void SdlSoundCue::stopCue() {
     // Halting first: the mixer must not read a chunk that is being freed.
     Mix_HaltChannel(kChannel);
     Mix_FreeChunk(cue_);
     cue_ = nullptr;
+}
+
+void SdlSoundCue::closeWhenIdle() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (device_ != Device::Open) {
+            wake_.wait(lock);
+            continue;
+        }
+        wake_.wait_for(lock, kIdleCheck);
+        if (device_ != Device::Open) {
+            continue;
+        }
+        if (Mix_Playing(kChannel) != 0) {
+            lastSound_ = Clock::now();
+        } else if (Clock::now() - lastSound_ >= kCloseAfterSilence) {
+            closeDevice();
+        }
+    }
 }
 
 }  // namespace sound

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "sound_cue.h"
 
@@ -9,11 +13,13 @@ struct Mix_Chunk;
 namespace sound {
 
 // Plays cues through SDL2_mixer on one fixed channel, so a new cue cuts off the one playing.
-// The sound device opens at the first cue; if it cannot, every cue plays nothing.
-// Use from one thread.
+// The sound device opens at a cue and closes again once the cue has been silent for a while,
+// long after its tail has left the device: an open device costs processor time even in silence.
+// If the device cannot be opened, every cue plays nothing.
+// play() and playing() are meant for one thread; a helper thread closes the idle device.
 class SdlSoundCue final : public SoundCue {
 public:
-    SdlSoundCue() = default;
+    SdlSoundCue();
     ~SdlSoundCue() override;
     SdlSoundCue(const SdlSoundCue&) = delete;
     SdlSoundCue& operator=(const SdlSoundCue&) = delete;
@@ -21,16 +27,28 @@ public:
     void play(const std::string& path) override;
 
     // Whether a cue is sounding now.
-    [[nodiscard]] bool playing() const;
+    [[nodiscard]] bool playing();
+    // Whether the sound device is open.
+    [[nodiscard]] bool deviceOpen();
+
+    // How long the device stays open after the cue has ended.
+    static constexpr std::chrono::milliseconds kCloseAfterSilence{1000};
 
 private:
-    enum class Device { Unopened, Open, Unavailable };
+    enum class Device { Closed, Open, Unavailable };
 
     bool openDevice();
+    void closeDevice();
     void stopCue();
+    void closeWhenIdle();
 
-    Device device_ = Device::Unopened;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    Device device_ = Device::Closed;
     Mix_Chunk* cue_ = nullptr;
+    std::chrono::steady_clock::time_point lastSound_;
+    bool stopping_ = false;
+    std::thread closer_;
 };
 
 }  // namespace sound

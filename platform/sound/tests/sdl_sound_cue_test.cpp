@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "sound/sdl_sound_cue.h"
 
@@ -64,6 +65,27 @@ TEST_F(SdlSoundCueTest, ACuePlaysAndANewCueTakesItsPlace) {
     EXPECT_TRUE(cues.playing());
     cues.play(file("other.wav"));
     EXPECT_TRUE(cues.playing());
+}
+
+TEST_F(SdlSoundCueTest, DeviceClosesAfterTheCueHasEndedAndReopensForTheNext) {
+    WriteWave(dir_ / "short.wav", 2205);  // 0.1 s
+    SdlSoundCue cues;
+    cues.play(file("short.wav"));
+    EXPECT_TRUE(cues.deviceOpen());
+    // Eventually; the cue and the silence after it take about 1.1 s.
+    for (int i = 0; i < 100 && cues.deviceOpen(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(cues.deviceOpen());
+    cues.play(file("long.wav"));
+    EXPECT_TRUE(cues.playing());
+}
+
+TEST_F(SdlSoundCueTest, DeviceStaysOpenWhileACuePlays) {
+    SdlSoundCue cues;
+    cues.play(file("long.wav"));
+    std::this_thread::sleep_for(SdlSoundCue::kCloseAfterSilence * 2);
+    EXPECT_TRUE(cues.playing()) << "a 5 s cue is not cut off";
 }
 
 TEST_F(SdlSoundCueTest, MissingOrBrokenFilesPlayNothingAndStopTheCuePlaying) {
