@@ -1,0 +1,176 @@
+// sonarello-host --script with the built component library and the real MIDI service, playing into
+// a private PulseAudio server with a null sink whose monitor is recorded.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+
+#include "midi_writer.h"
+
+namespace {
+
+using mci::testing::TrackWriter;
+
+// Three quarter notes at 120 beats per minute: the music ends 1500 ms after it starts.
+constexpr int kMusicMilliseconds = 1500;
+
+void writeSong(const QString& path) {
+    TrackWriter track;
+    track.tempo(0, 500000).program(0, 0, 0);
+    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}}) track.noteOn(0, 0, key, 110).noteOff(96, 0, key);
+    track.endOfTrack();
+    mci::testing::writeFile(path.toStdString(), mci::testing::midiFile(96, {track}));
+}
+
+// The RMS of the 16-bit samples after a WAV header, on a 0..1 scale.
+double rmsOfWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0.0;
+    const QByteArray bytes = file.readAll();
+    constexpr qsizetype kHeader = 44;
+    double sum = 0.0;
+    qsizetype count = 0;
+    for (qsizetype i = kHeader; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                      (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        sum += static_cast<double>(sample) * sample;
+        ++count;
+    }
+    return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count)) / 32768.0;
+}
+
+class RealPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (pulseaudio.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(dir.isValid());
+        const QString runtime = dir.filePath(QStringLiteral("pa"));
+        QDir().mkpath(runtime);
+        QDir().mkpath(dir.filePath(QStringLiteral("xdg")));
+        environment.insert(QStringLiteral("HOME"), dir.path());
+        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("xdg")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QLatin1String("/native"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        server.setProcessEnvironment(environment);
+        server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                  QStringLiteral("--system=false"),
+                                  QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=1").arg(runtime),
+                                  QStringLiteral("--load=module-null-sink sink_name=testsink norewinds=1 rate=44100")});
+        ASSERT_TRUE(server.waitForStarted());
+        ASSERT_TRUE(waitForFile(runtime + QLatin1String("/native"))) << "the sound server did not come up";
+        recorder.setProcessEnvironment(environment);
+        recorder.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"),
+                                                 QStringLiteral("testsink.monitor"), QStringLiteral("--file-format=wav"),
+                                                 dir.filePath(QStringLiteral("out.wav"))});
+        ASSERT_TRUE(recorder.waitForStarted());
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&recorder, &server}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+            process->waitForFinished();
+        }
+    }
+
+    static bool waitForFile(const QString& path) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(path)) {
+            if (waited.elapsed() > 20000) return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // Runs the script; each output line with the milliseconds since the start at which it came.
+    std::vector<std::pair<QString, qint64>> runHost(const QString& script) {
+        QProcess host;
+        host.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::pair<QString, qint64>> lines;
+        QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] {
+            while (host.canReadLine()) lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+        });
+        host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
+                   {QStringLiteral("--script"), QStringLiteral("-")});
+        EXPECT_TRUE(host.waitForStarted());
+        host.write(script.toUtf8());
+        host.closeWriteChannel();
+        EXPECT_TRUE(host.waitForFinished(60000));
+        while (host.canReadLine()) lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+        exitCode = host.exitCode();
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess server;
+    QProcess recorder;
+    int exitCode = -1;
+};
+
+TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
+    const QString song = dir.filePath(QStringLiteral("a song with spaces.mid"));
+    writeSong(song);
+    const QString settings = dir.filePath(QStringLiteral("midi.settings"));
+    QFile stored(settings);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("repeat = True\n_extentx = 794\n_extenty = 688\n");
+    stored.close();
+
+    const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello %1\n"
+                                              "put 0x68030000 \"%2\"\n"
+                                              "call 0x60030005\n"
+                                              "wait Completed 20000\n"
+                                              "wait Completed 20000\n"
+                                              "call 0x60030007\n"
+                                              "sleep 500\n"
+                                              "put Repeat False\n"
+                                              "put FileName \"%3\"\n"
+                                              "call MidiPlay\n"
+                                              "wait MidiError 5000\n"
+                                              "destroy\n")
+                                   .arg(settings, song, dir.filePath(QStringLiteral("missing.mid"))));
+    QStringList texts;
+    for (const auto& line : lines) texts << line.first;
+    ASSERT_EQ(texts.size(), 9) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("changed Filename"));
+    EXPECT_EQ(texts[1], QStringLiteral("result 0x60030005 = 0"));
+    EXPECT_EQ(texts[2], QStringLiteral("event Completed"));
+    EXPECT_EQ(texts[3], QStringLiteral("event Completed"));
+    EXPECT_EQ(texts[4], QStringLiteral("result 0x60030007 = 0"));
+    EXPECT_EQ(texts[5], QStringLiteral("changed Repeat"));
+    EXPECT_EQ(texts[6], QStringLiteral("changed Filename"));
+    EXPECT_TRUE(texts[7].startsWith(QLatin1String("event MidiError "))) << texts[7].toStdString();
+    EXPECT_EQ(texts[8], QStringLiteral("result MidiPlay = 0"));
+    EXPECT_EQ(exitCode, 0);
+
+    // The clock started before the host did, so neither completion can come before its music has
+    // played; the gaps between the lines show how close to the musical end they came.
+    EXPECT_GE(lines[2].second, kMusicMilliseconds);
+    EXPECT_GE(lines[3].second, 2 * kMusicMilliseconds);
+    std::printf("music %d ms; first pass ended %lld ms after the play returned, the replay %lld ms later\n",
+                kMusicMilliseconds, static_cast<long long>(lines[2].second - lines[1].second),
+                static_cast<long long>(lines[3].second - lines[2].second));
+
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    std::printf("recorded RMS %.4f\n", rms);
+    EXPECT_GT(rms, 0.001) << "the recording is silent";
+}
+
+}  // namespace
