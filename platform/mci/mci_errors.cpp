@@ -18,7 +18,6 @@ constexpr std::array kErrors{
     ErrorEntry{Error::DeviceNotOpen, "No file is open under this name."},
     ErrorEntry{Error::NoSoundBank, "No General MIDI sound bank could be loaded."},
     ErrorEntry{Error::NoSoundOutput, "No sound output is available."},
-    ErrorEntry{Error::PlayerFailed, "The sequencer could not start playing the file."},
     ErrorEntry{Error::FileNotFound, "The file cannot be found."},
     ErrorEntry{Error::FileUnreadable, "The file cannot be read."},
     ErrorEntry{Error::FileTooLarge, "The file is too large to be a MIDI file."},

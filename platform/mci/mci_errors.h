@@ -22,7 +22,6 @@ enum class Error : std::uint16_t {
     DeviceNotOpen,
     NoSoundBank,
     NoSoundOutput,
-    PlayerFailed,
     // Files
     FileNotFound = 341,
     FileUnreadable,

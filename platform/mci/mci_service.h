@@ -12,10 +12,10 @@ namespace mci {
 inline constexpr std::uint32_t kMciNotifyMessage = 0x3B9;
 
 // Outcomes carried by a completion (its wParam).
-inline constexpr std::uint32_t kNotifySuccessful = 1;
-inline constexpr std::uint32_t kNotifySuperseded = 2;
-inline constexpr std::uint32_t kNotifyAborted = 4;
-inline constexpr std::uint32_t kNotifyFailure = 8;
+inline constexpr std::uint32_t kNotifySuccessful = 1;  // the play reached its end (or its "to")
+inline constexpr std::uint32_t kNotifySuperseded = 2;  // a new play on the same device replaced it
+inline constexpr std::uint32_t kNotifyAborted = 4;     // the device was closed while it played
+inline constexpr std::uint32_t kNotifyFailure = 8;     // the synthesizer could not play the file
 
 // Posted to the callback window on the user-interface thread when a notified play ends.
 class NotifyEvent : public QEvent {
@@ -43,7 +43,8 @@ public:
     [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
 };
 
-// The process's real service, created on first use.
+// The process's real service, created on first use (on the user-interface thread): FluidSynth with
+// the General MIDI sound bank, sounding through PulseAudio or ALSA. One file is open at a time.
 Service& systemService();
 
 }  // namespace mci

@@ -14,23 +14,30 @@ namespace {
 
 bool hasSpace(const std::string& text) { return text.find(' ') != std::string::npos; }
 
-// A folder only this user can enter, or the empty text.
-std::string privateFolder()
+// `folder`, made if missing, when it is a real folder of this user's that no one else may enter.
+bool isPrivateFolder(const std::string& folder)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = runtime != nullptr && runtime[0] == '/' ? runtime : "";
-    std::string folder = base.empty() || hasSpace(base) ? "/tmp/tavoliere-mci-" + std::to_string(::geteuid())
-                                                        : base + "/tavoliere-mci";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
+        return false;
     }
     struct stat info {};
     // lstat: a link planted under this name by someone else must not be followed.
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0) {
-        return {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// The user's runtime folder when it is usable, else one in /tmp; the empty text when neither is.
+std::string privateFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && !hasSpace(runtime)) {
+        const std::string folder = std::string(runtime) + "/tavoliere-mci";
+        if (isPrivateFolder(folder)) {
+            return folder;
+        }
     }
-    return folder;
+    const std::string fallback = "/tmp/tavoliere-mci-" + std::to_string(::geteuid());
+    return isPrivateFolder(fallback) ? fallback : std::string();
 }
 
 std::uint64_t fnv1a(const std::string& text)

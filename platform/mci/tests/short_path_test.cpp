@@ -131,14 +131,16 @@ TEST_F(ShortPathTest, ABufferTooSmallGetsTheSizeNeededAndStaysUntouched)
     EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
 }
 
-TEST_F(ShortPathTest, AFolderOwnedOrOpenedToOthersIsNotUsed)
+TEST_F(ShortPathTest, ARuntimeFolderOpenToOthersIsPassedOver)
 {
-    ASSERT_EQ(::mkdir((runtime + "/tavoliere-mci").c_str(), 0777), 0);
-    ASSERT_EQ(::chmod((runtime + "/tavoliere-mci").c_str(), 0777), 0);
+    const std::string exposed = runtime + "/tavoliere-mci";
+    ASSERT_EQ(::mkdir(exposed.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(exposed.c_str(), 0777), 0);
     const std::string file = makeFile("with space.mid");
     Buffer buffer;
-    EXPECT_EQ(shortPathName(file.c_str(), buffer.text, kBufferSize), 0U);
-    EXPECT_EQ(buffer.text[0], '\0');
+    ASSERT_GT(shortPathName(file.c_str(), buffer.text, kBufferSize), 0U);
+    EXPECT_NE(std::string(buffer.text).rfind(exposed, 0), 0U) << buffer.text;
+    EXPECT_EQ(canonical(buffer.text), canonical(file));
 }
 
 }  // namespace
