@@ -38,32 +38,40 @@ Sonarello::Sonarello(QWidget* parent) : components::Control(sonarello::typeLibra
 
 Sonarello::~Sonarello() { Terminate(); }
 
-template <typename T, typename Steps>
-void Sonarello::writeProperty(T& field, T value, const char* key, Steps steps) {
-    field = std::move(value);
-    steps();
-    notifyPropertyChanged(QString::fromLatin1(key));
+template <typename Steps>
+void Sonarello::writeProperty(const QString& key, Steps storeAndSteps) {
+    storeAndSteps();
+    notifyPropertyChanged(key);
 }
 
 bool Sonarello::Enabled() const { return !testAttribute(Qt::WA_Disabled); }
 
 void Sonarello::putEnabled(bool enabled) {
-    setEnabled(enabled);
-    if (!enabled) MidiStop();
-    notifyPropertyChanged(kEnabledKey);
+    writeProperty(kEnabledKey, [&] {
+        setEnabled(enabled);
+        if (!enabled) MidiStop();
+    });
 }
 
 void Sonarello::putRepeat(bool repeat) {
-    writeProperty(repeat_, repeat, "Repeat", [&] { modMidi::state().MidiRepeat = repeat_; });
+    writeProperty(kRepeatKey, [&] {
+        repeat_ = repeat;
+        modMidi::state().MidiRepeat = repeat;
+    });
 }
 
-void Sonarello::putPlayFrom(std::int32_t from) { writeProperty(playFrom_, from, "From", [] {}); }
+void Sonarello::putPlayFrom(std::int32_t from) {
+    writeProperty(kFromKey, [&] { playFrom_ = from; });
+}
 
-void Sonarello::putPlayTo(std::int32_t to) { writeProperty(playTo_, to, "To", [] {}); }
+void Sonarello::putPlayTo(std::int32_t to) {
+    writeProperty(kToKey, [&] { playTo_ = to; });
+}
 
 void Sonarello::putFileName(const QString& fileName) {
-    writeProperty(fileName_, fileName, "Filename", [&] {
-        MidiStop();
+    writeProperty(kFilenameKey, [&] {
+        fileName_ = fileName;
+        MidiStop();  // closes the device under the name it was opened with
         modMidi::state().MidiFile = fileName_.toLocal8Bit().toStdString();
     });
 }

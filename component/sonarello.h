@@ -60,9 +60,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The one path of every property write: store, the member's own steps, then notify the host.
-    template <typename T, typename Steps>
-    void writeProperty(T& field, T value, const char* key, Steps steps);
+    // The one path of every property write: store and the member's own steps, then notify the
+    // host with the setting's store key.
+    template <typename Steps>
+    void writeProperty(const QString& key, Steps storeAndSteps);
 
     bool repeat_ = false;
     std::int32_t playFrom_ = 0;

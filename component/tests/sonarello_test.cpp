@@ -214,6 +214,9 @@ TEST_F(ControlTest, PaintDrawsARaisedFrame) {
     EXPECT_EQ(face.pixel(10, 0), light);   // top edge
     EXPECT_EQ(face.pixel(29, 10), dark);   // right edge
     EXPECT_EQ(face.pixel(10, 25), dark);   // bottom edge
+    const QImage picture(QStringLiteral(":/component/sonarello.png"));
+    ASSERT_EQ(picture.size(), QSize(29, 26));
+    EXPECT_EQ(face.pixel(15, 13), picture.pixel(15, 13));  // the picture shows inside the frame
 }
 
 }  // namespace
