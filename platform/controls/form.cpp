@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <ranges>
+#include <iterator>
 
 #include "drawn_control.h"
 
@@ -36,9 +36,9 @@ void Form::place(QWidget& control, const TwipsRect& box) {
 }
 
 void Form::stackWindowed(std::initializer_list<QWidget*> frontFirst) {
-    for (QWidget* control : std::ranges::reverse_view(frontFirst)) {
-        if (control != nullptr) {
-            control->raise();
+    for (auto control = std::rbegin(frontFirst); control != std::rend(frontFirst); ++control) {
+        if (*control != nullptr) {
+            (*control)->raise();
         }
     }
 }
@@ -49,16 +49,17 @@ void Form::setMousePointer(MousePointer pointer) {
 }
 
 DrawnControl* Form::drawnControlAt(QPoint pixel) const {
-    const auto hit = std::ranges::find_if(drawn_, [pixel](const DrawnControl* c) { return c->hitTest(pixel); });
+    const auto hit =
+        std::find_if(drawn_.begin(), drawn_.end(), [pixel](const DrawnControl* c) { return c->hitTest(pixel); });
     return hit == drawn_.end() ? nullptr : *hit;
 }
 
 void Form::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    for (const DrawnControl* control : std::ranges::reverse_view(drawn_)) {
-        if (control->isVisible()) {
+    for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control) {
+        if ((*control)->isVisible()) {
             painter.save();
-            control->paint(painter);
+            (*control)->paint(painter);
             painter.restore();
         }
     }
