@@ -78,7 +78,7 @@ void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, c
 }  // namespace
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
-    : controls::Form(kClientWidth, kClientHeight, parent),
+    : controls::Form(kClientWidth, kClientHeight, controls::Form::Frame::Borderless, parent),
       comment(QStringLiteral("Clicca Su Nuova"),
               {QColor(0x00, 0x00, 0xFF), kRed, {QStringLiteral("MS Sans Serif"), 9.75, true}, Qt::AlignHCenter}),
       Op3(QStringLiteral("Difficile"), OptionLook()),

@@ -13,10 +13,27 @@
 
 namespace controls {
 
-Form::Form(int clientWidthTwips, int clientHeightTwips, QWidget* parent)
-    // A tool window gets no taskbar entry; frameless leaves no title bar or control box.
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
-    setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+namespace {
+
+Qt::WindowFlags FlagsFor(Form::Frame frame) {
+    if (frame == Form::Frame::Borderless) {
+        // A tool window gets no taskbar entry; frameless leaves no title bar or control box.
+        return Qt::Tool | Qt::FramelessWindowHint;
+    }
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+Form::Form(int clientWidthTwips, int clientHeightTwips, Frame frame, QWidget* parent)
+    : QWidget(parent, FlagsFor(frame)) {
+    const QSize client(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    if (frame == Frame::Borderless) {
+        setFixedSize(client);
+    } else {
+        resize(client);
+    }
     setMouseTracking(true);
     setAutoFillBackground(true);
     setBackColor(Qt::white);
@@ -117,7 +134,9 @@ void Form::showEvent(QShowEvent* event) {
         const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
         if (where != nullptr) {
             const QRect area = where->availableGeometry();
-            move(area.center() - rect().center());
+            QRect placed = frameGeometry();
+            placed.moveCenter(area.center());
+            move(placed.topLeft());
         }
     }
     QWidget::showEvent(event);

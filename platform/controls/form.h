@@ -18,8 +18,9 @@ class DrawnControl;
 
 enum class MousePointer { Default, Hourglass };
 
-// A fixed-size window with no title bar, no frame and no taskbar entry, centred on the screen
-// when first shown.
+// A window centred on the screen when first shown. A borderless window has a fixed size, no
+// title bar, no frame and no taskbar entry; an ordinary one has a resizable frame with a title
+// bar, a system menu, close and minimize boxes (no maximize box) and a taskbar entry.
 //
 // It paints its drawn (windowless) controls itself: the one registered first lies in front, so
 // among drawn controls an earlier row of a layout covers a later one. Windowed controls are child
@@ -27,8 +28,10 @@ enum class MousePointer { Default, Hourglass };
 class Form : public QWidget {
     Q_OBJECT
 public:
-    // clientSize is in twips; the window cannot be resized.
-    explicit Form(int clientWidthTwips, int clientHeightTwips, QWidget* parent = nullptr);
+    enum class Frame { Borderless, Ordinary };
+
+    // The client area's size is in twips.
+    Form(int clientWidthTwips, int clientHeightTwips, Frame frame = Frame::Borderless, QWidget* parent = nullptr);
     ~Form() override;
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;

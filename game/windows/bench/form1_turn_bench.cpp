@@ -53,7 +53,7 @@ void BM_ComputerTurn(benchmark::State& state) {
     options[state.range(0)]->select();
     double slowest = 0;
     std::size_t count = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         const std::vector<double> turns = PlayOneGame(form);
         form.Timer4.elapse();
         double sum = 0;
