@@ -40,6 +40,8 @@ void Form1::connectHandlers() {
 void Form1::showEvent(QShowEvent* event) {
     if (!loaded_) {
         loaded_ = true;
+        Timer2.setEnabled(true);
+        Timer1.setEnabled(true);
         Form_Load();
     }
     controls::Form::showEvent(event);

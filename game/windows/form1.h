@@ -52,11 +52,12 @@ public:
     void startGameFrom(const engine::Board& prepared);
 
     controls::Timer Timer4{2000, false, this};
-    controls::Timer Timer2{65000, true, this};
+    // Timer2 and Timer1 are enabled in the layout: they start counting when the window loads.
+    controls::Timer Timer2{65000, false, this};
     controls::PictureButton Command2;
     controls::Timer Timer3{2500, false, this};
     controls::Timer Tmrint{500, false, this};
-    controls::Timer Timer1{500, true, this};
+    controls::Timer Timer1{500, false, this};
     controls::TextBox comment;
     std::array<controls::PictureButton, 8> Com;
     controls::OptionButton Op3;

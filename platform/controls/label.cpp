@@ -35,7 +35,8 @@ int Label::textFlags() const {
         case Align::Centre: flags |= Qt::AlignHCenter; break;
         case Align::Right: flags |= Qt::AlignRight; break;
     }
-    return flags | (look_.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const bool oneLine = look_.autoSize && !look_.wordWrap;
+    return flags | (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap);
 }
 
 void Label::fitToCaption() {

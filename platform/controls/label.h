@@ -10,8 +10,10 @@
 
 namespace controls {
 
-// Text in a box, drawn from the box's top. Without word wrap the caption stays on one line and is
-// clipped to the box. With auto-size the box takes the caption's size, keeping its top-left corner.
+// Text in a box, drawn from the box's top. A caption too long for the box's width breaks at word
+// boundaries, and what does not fit in the box is clipped. With auto-size the box takes the
+// caption's size, keeping its top-left corner: on one line, or with word wrap keeping its width
+// and growing downwards.
 class Label : public DrawnControl {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ public:
         Align align = Align::Left;
         FontSpec font{QStringLiteral("MS Sans Serif"), 8.25, false};
         bool border = false;  // a single black line
-        bool wordWrap = false;
+        bool wordWrap = false;  // only matters with auto-size
         bool autoSize = false;
     };
 

@@ -249,3 +249,26 @@ TEST_F(Form1Test, RenderedWindowShowsBlackCellsWithBlueBorders) {
 
 }  // namespace
 }  // namespace windows
+
+namespace windows {
+namespace {
+
+TEST(Form1Load, RunsWhenFirstShownAndStartsTheLayoutTimers) {
+    sound::RecordingSoundCue cues;
+    RecordingMusicPlayer music;
+    Form1 form({cues, music, QStringLiteral("/game"), [] {}, [] {}});
+    EXPECT_FALSE(form.Timer1.isEnabled());
+    EXPECT_FALSE(form.Timer2.isEnabled());
+    EXPECT_TRUE(music.calls.isEmpty());
+    EXPECT_EQ(form.grid[0]->fillStyle(), controls::FillStyle::Transparent);
+    form.show();
+    EXPECT_TRUE(form.Timer1.isEnabled());
+    EXPECT_TRUE(form.Timer2.isEnabled());
+    EXPECT_EQ(music.calls.size(), 2);
+    form.hide();
+    form.show();
+    EXPECT_EQ(music.calls.size(), 2) << "the load runs once";
+}
+
+}  // namespace
+}  // namespace windows

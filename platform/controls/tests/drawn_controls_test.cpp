@@ -101,6 +101,31 @@ TEST(Label, FixedBoxKeepsItsSizeAndPaintsItsBackColour) {
     EXPECT_EQ(Render(form).pixelColor(counter.pixelBox().bottomLeft()), QColor(0, 0, 0x80));
 }
 
+TEST(Label, LongCaptionBreaksAtWordsWithinItsBox) {
+    Form form(3000, 3000);
+    form.setBackColor(Qt::white);
+    Label::Look look;
+    look.foreColor = Qt::red;
+    Label label(form, {0, 0, 900, 900}, "", look);
+    const int lineHeight = QFontMetrics(label.font()).height();
+    const auto redInRow = [&](int top) {
+        const QImage shot = form.grab().toImage();
+        for (int y = top; y < top + lineHeight; ++y) {
+            for (int x = 0; x < label.pixelBox().width(); ++x) {
+                if (shot.pixelColor(x, y).red() > 200 && shot.pixelColor(x, y).green() < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    label.setCaption("MMMM");
+    EXPECT_TRUE(redInRow(0));
+    EXPECT_FALSE(redInRow(lineHeight));
+    label.setCaption("MMMM MMMM");
+    EXPECT_TRUE(redInRow(lineHeight)) << "the second word goes to the second line";
+}
+
 TEST(Image, NaturalSizeTakesThePictureSizeAndStretchKeepsTheBox) {
     Form form(3000, 3000);
     QPixmap picture(20, 10);
