@@ -193,12 +193,15 @@ TEST_F(ControlTest, RaiseErrorByNumberPassesHandlerChangesBack) {
 TEST_F(ControlTest, AboutReturnsOnlyAfterItsWindowIsClosed) {
     auto site = load("");
     bool closedByTimer = false;
-    QTimer::singleShot(0, [&] {
+    QTimer closer;  // runs inside the About window's own event loop
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
         closedByTimer = true;
         modal->close();
     });
+    closer.start(0);
     ASSERT_TRUE(site->call(dispid::kAbout).ok());
     EXPECT_TRUE(closedByTimer);
 }

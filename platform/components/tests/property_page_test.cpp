@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "test_control.h"
 #include "test_page.h"
@@ -48,9 +49,11 @@ TEST_F(PageDialog, OkAppliesAndCancelDoesNot) {
     dialog->reject();
     EXPECT_EQ(first.label(), QStringLiteral("one"));
     page->edit->setText(QStringLiteral("accepted"));
-    QMetaObject::invokeMethod(dialog.get(), [this] {
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    }, Qt::QueuedConnection);
+    QTimer clickOk;  // runs inside the dialog's own event loop
+    clickOk.setSingleShot(true);
+    QObject::connect(&clickOk, &QTimer::timeout,
+                     [this] { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+    clickOk.start(0);
     EXPECT_EQ(dialog->exec(), QDialog::Accepted);
     EXPECT_EQ(first.label(), QStringLiteral("accepted"));
 }
