@@ -30,13 +30,19 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
       log_(new QPlainTextEdit),
       interpreter_(loader, [this](const QString& line) { log_->appendPlainText(line); }, controlArea_) {
     setWindowTitle(QStringLiteral("sonarello-host"));
+    className_->setObjectName(QStringLiteral("className"));
+    members_->setObjectName(QStringLiteral("members"));
+    arguments_->setObjectName(QStringLiteral("arguments"));
+    log_->setObjectName(QStringLiteral("log"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
 
     auto* createRow = new QHBoxLayout;
     createRow->addWidget(new QLabel(QStringLiteral("Class:")));
     createRow->addWidget(className_, 1);
-    connect(button(QStringLiteral("Create"), createRow), &QPushButton::clicked, this, [this] { createControl({}); });
+    QPushButton* create = button(QStringLiteral("Create"), createRow);
+    create->setObjectName(QStringLiteral("create"));
+    connect(create, &QPushButton::clicked, this, [this] { createControl({}); });
     connect(button(QStringLiteral("Load settings..."), createRow), &QPushButton::clicked, this, &HostWindow::loadSettings);
     connect(button(QStringLiteral("Save settings..."), createRow), &QPushButton::clicked, this, &HostWindow::saveSettings);
     connect(button(QStringLiteral("Destroy"), createRow), &QPushButton::clicked, this, [this] {
@@ -52,7 +58,9 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
     callRow->addWidget(members_, 1);
     arguments_->setPlaceholderText(QStringLiteral("arguments: 5  True  \"text\""));
     callRow->addWidget(arguments_, 1);
-    connect(button(QStringLiteral("Invoke"), callRow), &QPushButton::clicked, this, &HostWindow::invokeSelected);
+    QPushButton* invoke = button(QStringLiteral("Invoke"), callRow);
+    invoke->setObjectName(QStringLiteral("invoke"));
+    connect(invoke, &QPushButton::clicked, this, &HostWindow::invokeSelected);
     connect(arguments_, &QLineEdit::returnPressed, this, &HostWindow::invokeSelected);
     connect(button(QStringLiteral("Property pages..."), callRow), &QPushButton::clicked, this, &HostWindow::openPropertyPages);
     layout->addLayout(callRow);

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "engine_fixture.h"
+#include "host_window.h"
+#include "sonarello_type_library.h"
+
+namespace sonarello::testing {
+namespace {
+
+class Window : public EngineTest {
+protected:
+    Window()
+        : factory(typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
+          loader({}, nullptr) {
+        loader.addFactory(factory);
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    components::ServerLifetime lifetime;
+    components::WidgetClassFactory factory;
+    components::ComponentLoader loader;
+    HostWindow window{loader};
+};
+
+TEST_F(Window, CreatesShowsTheControlAndCallsAnyListedMember) {
+    child<QPushButton>("create")->click();
+    auto* members = child<QComboBox>("members");
+    ASSERT_EQ(members->count(), 15);
+    EXPECT_EQ(members->itemText(13), QStringLiteral("put FileName (0x68030000)"));
+    EXPECT_EQ(window.findChildren<Sonarello*>().size(), 1);
+
+    members->setCurrentIndex(13);
+    child<QLineEdit>("arguments")->setText(QStringLiteral("\"a.mid\""));
+    child<QPushButton>("invoke")->click();
+    members->setCurrentIndex(12);
+    child<QLineEdit>("arguments")->clear();
+    child<QPushButton>("invoke")->click();
+    EXPECT_EQ(child<QPlainTextEdit>("log")->toPlainText(),
+              QStringLiteral("> create SonarelloLib.Sonarello\n"
+                             "> put 0x68030000 \"a.mid\"\nchanged Filename\n"
+                             "> get 0x68030000\nvalue 0x68030000 = \"a.mid\""));
+}
+
+TEST_F(Window, LoadErrorsGoToTheLog) {
+    child<QLineEdit>("className")->setText(QStringLiteral("No.Such"));
+    child<QPushButton>("create")->click();
+    EXPECT_EQ(child<QComboBox>("members")->count(), 0);
+    EXPECT_TRUE(child<QPlainTextEdit>("log")->toPlainText().contains(QStringLiteral("error class not registered")));
+}
+
+}  // namespace
+}  // namespace sonarello::testing
