@@ -37,6 +37,8 @@ public:
     // Whether a pixel of the client area belongs to this visible control.
     [[nodiscard]] virtual bool hitTest(QPoint pixel) const;
     virtual void paint(QPainter& painter) const = 0;
+    // The area painting may touch, beyond the box for lines and borders.
+    [[nodiscard]] virtual QRect paintArea() const { return pixelBox(); }
 
 signals:
     void clicked();
@@ -46,8 +48,6 @@ protected:
     // Asks the form to repaint the area the control covers.
     void changed();
     [[nodiscard]] Form& form() const { return form_; }
-    // The area painting may touch, beyond the box for lines and borders.
-    [[nodiscard]] virtual QRect paintArea() const { return pixelBox(); }
 
 private:
     Form& form_;

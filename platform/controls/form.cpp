@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -71,10 +72,10 @@ DrawnControl* Form::drawnControlAt(QPoint pixel) const {
     return hit == drawn_.end() ? nullptr : *hit;
 }
 
-void Form::paintEvent(QPaintEvent* /*event*/) {
+void Form::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control) {
-        if ((*control)->isVisible()) {
+        if ((*control)->isVisible() && event->region().intersects((*control)->paintArea())) {
             painter.save();
             (*control)->paint(painter);
             painter.restore();

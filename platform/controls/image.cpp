@@ -9,6 +9,7 @@ Image::Image(Form& form, const TwipsRect& box, Fit fit, bool border)
 
 void Image::setPicture(const QPixmap& picture) {
     picture_ = picture;
+    stretched_ = QPixmap();
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
         setBox({old.left, old.top, PixelsToTwips(picture_.width()), PixelsToTwips(picture_.height())});
@@ -21,8 +22,10 @@ void Image::paint(QPainter& painter) const {
     painter.setClipRect(area);
     if (!picture_.isNull()) {
         if (fit_ == Fit::Stretch) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(area, picture_);
+            if (stretched_.size() != area.size()) {
+                stretched_ = picture_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            painter.drawPixmap(area.topLeft(), stretched_);
         } else {
             painter.drawPixmap(area.topLeft(), picture_);
         }

@@ -23,6 +23,8 @@ public:
 
 private:
     QPixmap picture_;
+    // The stretched picture, made once per picture and box size rather than at every paint.
+    mutable QPixmap stretched_;
     Fit fit_;
     bool border_;
 };

@@ -19,8 +19,6 @@ public:
 
     [[nodiscard]] bool hitTest(QPoint pixel) const override;
     void paint(QPainter& painter) const override;
-
-protected:
     [[nodiscard]] QRect paintArea() const override;
 
 private:
