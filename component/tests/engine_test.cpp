@@ -64,6 +64,7 @@ TEST_F(EngineTest, WithoutRepeatCompletionClosesThenRaisesCompleted) {
     notify(*midi, mci::kNotifySuccessful);
     EXPECT_EQ(texts(), (Texts{"close " + kShort, "event Completed"}));
     EXPECT_FALSE(modMidi::state().MidiPlaying);  // Finished: the next MidiPlay may start again
+    EXPECT_EQ(components::windowProc(*midi), &modMidi::MidiWndProc);  // the hook stays until the next stop or play
     log.clear();
     midi->MidiPlay();
     EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer", "play " + kShort + " from 0 notify"}));
@@ -78,6 +79,21 @@ TEST_F(EngineTest, RepeatChangedDuringPlaybackTakesEffectAtTheNextCompletion) {
     log.clear();
     notify(*midi, mci::kNotifySuccessful);
     EXPECT_EQ(texts(), (Texts{"close " + kShort, "event Completed"}));
+}
+
+TEST_F(EngineTest, PlayErrorOnTheRepeatPathIsReportedThenCompletedIsRaised) {
+    auto midi = makeInstance();
+    midi->putFileName(QString::fromStdString(kLong));
+    midi->putRepeat(true);
+    midi->MidiPlay();
+    service.results["play"] = 282;
+    log.clear();
+    notify(*midi, mci::kNotifySuccessful);
+    EXPECT_EQ(texts(), (Texts{"play " + kShort + " from 0 notify", "event MidiError 282", "event Completed"}));
+    EXPECT_TRUE(modMidi::state().MidiPlaying);  // Failed start: MidiPlay does nothing until MidiStop
+    log.clear();
+    midi->MidiPlay();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EngineTest, OtherOutcomesStartNothingCloseNothingRaiseNothing) {
