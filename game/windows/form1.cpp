@@ -1,6 +1,7 @@
 // The main window's load, board view, options, popup menu, music and leaving.
 #include "form1.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 
 #include "music_player.h"
@@ -46,6 +47,8 @@ void Form1::showEvent(QShowEvent* event) {
     }
     controls::Form::showEvent(event);
 }
+
+void Form1::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void Form1::Form_Load() {
     services_.music.setFileName(ProgramFile(QStringLiteral("\\musica.mid")));

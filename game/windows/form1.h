@@ -94,6 +94,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window has no control box, and the game flow may be waiting inside it: a close request
+    // from the desktop is refused. The program ends from the exit button.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();

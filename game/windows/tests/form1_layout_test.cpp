@@ -16,6 +16,11 @@ TEST_F(Form1Test, WindowIsAFixedFramelessToolWindowWithoutTaskbarEntry) {
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xFF));
 }
 
+TEST_F(Form1Test, DesktopCloseRequestIsRefused) {
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(Form1Test, EveryControlLiesAtItsPlace) {
     struct Row { const char* name; QRect actual; TwipsRect box; };
     const Row rows[] = {
