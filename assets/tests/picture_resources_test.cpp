@@ -14,6 +14,7 @@
 #include <set>
 
 #include "file_bytes.h"
+#include "test_name.h"
 #include "gif_summary.h"
 #include "icon_directory.h"
 
@@ -139,7 +140,8 @@ TEST_P(PictureResourceTest, IsStoredInItsFixedFormat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPicture, PictureResourceTest, testing::ValuesIn(kPictures));
+INSTANTIATE_TEST_SUITE_P(EveryPicture, PictureResourceTest, testing::ValuesIn(kPictures),
+                         [](const auto& param) { return TestNameFor(param.param.resource); });
 
 TEST(PictureResourcesTest, HoldNothingBeyondThePicturesListedHere) {
     std::set<QString> listed;

@@ -6,6 +6,7 @@
 
 #include "file_bytes.h"
 #include "midi_summary.h"
+#include "test_name.h"
 #include "wave_summary.h"
 
 namespace asset_files {
@@ -49,7 +50,8 @@ TEST_P(SoundCueTest, IsAudibleUnclippedAndFadedAtBothEnds) {
     EXPECT_LT(std::abs(wave.lastSample), kFullScale / 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCue, SoundCueTest, testing::ValuesIn(kCues));
+INSTANTIATE_TEST_SUITE_P(EveryCue, SoundCueTest, testing::ValuesIn(kCues),
+                         [](const auto& param) { return TestNameFor(param.param.name); });
 
 TEST(MusicFileTest, IsAWellFormedMultiTrackPieceOfAboutOneMinute) {
     const MidiSummary music = ReadMidiSummary(FileBytes(BesideTheProgram("musica.mid")));
