@@ -1,6 +1,8 @@
-"""Window icons, the intro's pointer-over indicator and the game's mouse pointer.
+"""Window icons, the intro's pointer-over indicator, the game's mouse pointer and the desktop icon.
 
-Each is drawn on a 128 x 128 canvas and reduced to its size, then packed by iconfile.
+Each is drawn on a 128 x 128 canvas and reduced to its size, then packed by iconfile. The desktop
+icon is the main window's icon as PNG files for the hicolor theme, drawn four times larger so the
+biggest size stays sharp.
 """
 
 import os
@@ -15,6 +17,10 @@ YELLOW = "#ffd21a"
 # The pointer's tip; the windows read it back from the cursor file.
 POINTER_HOTSPOT = (1, 1)
 
+# Sizes of the game's icon in the desktop's hicolor theme; the file name is the name menus ask for.
+THEME_ICON_SIZES = (32, 48, 64, 128, 256)
+THEME_ICON_NAME = "tavoliere.png"
+
 
 def _reduce(scratch, name, source_args, size):
     """Draws on a 128 x 128 transparent canvas and returns the reduced RGBA pixels."""
@@ -22,6 +28,12 @@ def _reduce(scratch, name, source_args, size):
     convert("-size", "128x128", "xc:none", *source_args, "-resize", f"{size}x{size}", *PNG_STABLE,
             "PNG32:" + path)
     return {"width": size, "height": size, "rgba": rgba_pixels(path, size, size)}
+
+
+def _theme_png(path, source_args, size):
+    """Draws the 128 x 128 picture scaled up four times, then reduces it to a size x size PNG."""
+    convert("-size", "512x512", "xc:none", "-affine", "4,0,0,4,0,0", *source_args,
+            "-resize", f"{size}x{size}", *PNG_STABLE, "PNG32:" + path)
 
 
 def _board(pieces, holes_per_side):
@@ -96,3 +108,7 @@ def make_all(assets_dir, scratch):
                [_reduce(scratch, "info", info_icon(), 32), _reduce(scratch, "info", info_icon(), 16)])
     cursor = _reduce(scratch, "pointer", pointer(), 32)
     write_cursor(os.path.join(game, "puntatore.cur"), 32, 32, cursor["rgba"], POINTER_HOTSPOT)
+    for size in THEME_ICON_SIZES:
+        folder = os.path.join(assets_dir, "hicolor", f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        _theme_png(os.path.join(folder, THEME_ICON_NAME), game_icon(), size)
