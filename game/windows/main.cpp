@@ -3,16 +3,17 @@
 #include "component_loader.h"
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
-#include "form1.h"
+#include "program_windows.h"
 #include "sound/sdl_sound_cue.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SdlSoundCue cues;
     components::ComponentLoader loader;
     windows::ComponentMusicPlayer midi(loader);
-    // Until the closing credits window exists, leaving the game ends the program at once.
-    windows::Form1 form({cues, midi, QCoreApplication::applicationDirPath(), [] { controls::EndProgram(); }, {}});
-    form.show();
+    windows::ProgramWindows windows({cues, midi, QCoreApplication::applicationDirPath(), [] { QCoreApplication::quit(); },
+                                     [] { controls::EndProgram(); }});
+    windows.start();
     return QApplication::exec();
 }

@@ -1,0 +1,46 @@
+#include "program_windows.h"
+
+#include "credits_text.h"
+
+namespace windows {
+
+ProgramWindows::ProgramWindows(const ProgramServices& services)
+    : services_(services),
+      intro_({services.cues, services.programDirectory, [this]() -> Form1& { return showMainWindow(); },
+              services.quitProgram}) {}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::start() { intro_.show(); }
+
+Form1& ProgramWindows::showMainWindow() {
+    if (!main_) {
+        main_ = std::make_unique<Form1>(Form1Services{services_.cues, services_.music, services_.programDirectory,
+                                                      [this] { showCredits(); }, [this] { showAbout(); }});
+    }
+    main_->show();
+    return *main_;
+}
+
+void ProgramWindows::showCredits() {
+    if (!credits_) {
+        credits_ = std::make_unique<frmchiusura>(
+            FrmchiusuraServices{services_.cues, services_.programDirectory, clock_, services_.endProgram,
+                                MeasureTextHeight},
+            *main_, main_.get());
+    }
+    credits_->show();
+    credits_->raise();
+    credits_->activateWindow();
+}
+
+void ProgramWindows::showAbout() {
+    if (!about_) {
+        about_ = std::make_unique<frmAbout>();
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+}  // namespace windows

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "frmabout.h"
+#include "frmchiusura.h"
+#include "form1.h"
+#include "form4.h"
+#include "scroll_clock.h"
+
+namespace sound {
+class SoundCue;
+}
+
+namespace windows {
+
+class MusicPlayer;
+
+// What the program's windows take from the program.
+struct ProgramServices {
+    sound::SoundCue& cues;
+    MusicPlayer& music;
+    // The folder that holds the program and the wave and music files beside it.
+    QString programDirectory;
+    // Ends the program normally, after the intro closed before the game started.
+    std::function<void()> quitProgram;
+    // Ends the program at once, from the closing credits.
+    std::function<void()> endProgram;
+};
+
+// The game's four windows and how they open one another: the intro starts the program and opens
+// the main window, which opens the About window and, when the player leaves, the closing credits.
+// Each window is created when first shown and lives until the program ends.
+class ProgramWindows {
+public:
+    // The services must outlive this object.
+    explicit ProgramWindows(const ProgramServices& services);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Shows the intro window.
+    void start();
+
+    [[nodiscard]] Form4& intro() { return intro_; }
+    // Null until the game has been entered.
+    [[nodiscard]] Form1* mainWindow() { return main_.get(); }
+    // Null until shown.
+    [[nodiscard]] frmchiusura* credits() { return credits_.get(); }
+    [[nodiscard]] frmAbout* about() { return about_.get(); }
+
+private:
+    Form1& showMainWindow();
+    void showCredits();
+    void showAbout();
+
+    ProgramServices services_;
+    SystemScrollClock clock_;
+    Form4 intro_;
+    std::unique_ptr<Form1> main_;
+    // Destroyed before main_, over which it lies.
+    std::unique_ptr<frmchiusura> credits_;
+    std::unique_ptr<frmAbout> about_;
+};
+
+}  // namespace windows
