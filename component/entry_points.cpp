@@ -2,6 +2,7 @@
 #include <array>
 
 #include "class_factory.h"
+#include "midi_filename.h"
 #include "registration.h"
 #include "registry.h"
 #include "sonarello.h"
@@ -23,10 +24,17 @@ components::WidgetClassFactory& sonarelloFactory() {
     return factory;
 }
 
+components::WidgetClassFactory& midiFilenameFactory() {
+    static components::WidgetClassFactory factory(
+        sonarello::typeLibrary(), sonarello::kMidiFilenamePageId,
+        [](QWidget* parent) { return new sonarello::MidiFilename(parent); }, lifetime());
+    return factory;
+}
+
 }  // namespace
 
 extern "C" SONARELLO_EXPORT std::int32_t DllGetClassObject(const QUuid* clsid, const QUuid* iid, void** object) {
-    const std::array<components::ClassFactory*, 1> factories{&sonarelloFactory()};
+    const std::array<components::ClassFactory*, 2> factories{&sonarelloFactory(), &midiFilenameFactory()};
     return components::getClassObject(factories, clsid, iid, object);
 }
 

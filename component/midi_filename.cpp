@@ -1,0 +1,94 @@
+#include "midi_filename.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "control_site.h"
+#include "controls/twips.h"
+#include "mod_file_open.h"
+#include "mod_midi.h"
+#include "sonarello.h"
+
+namespace sonarello {
+namespace {
+
+const QString kPlayPreview = QStringLiteral("&Play Preview");
+const QString kStopPreview = QStringLiteral("&Stop Preview");
+const QString kFileNameMember = QStringLiteral("FileName");
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, const controls::TwipsRect& box) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(controls::ToPixels(box));
+    return widget;
+}
+
+// The preview's stored settings: only the host's extent keys, so every setting has its default.
+components::PropertyBag previewSettings() {
+    components::PropertyBag bag;
+    bag.write(QString::fromUtf16(components::ControlSite::kExtentXKey), std::int32_t{794}, components::Variant{});
+    bag.write(QString::fromUtf16(components::ControlSite::kExtentYKey), std::int32_t{688}, components::Variant{});
+    return bag;
+}
+
+}  // namespace
+
+MidiFilename::MidiFilename(QWidget* parent)
+    : components::PropertyPage(parent),
+      lblFileName(place(new QLabel(QStringLiteral("FileName:"), this), "lblFileName", {210, 660, 3900, 240})),
+      txtFileName(place(new QLineEdit(this), "txtFileName", {210, 915, 4680, 330})),
+      cmdBrowse(place(new QPushButton(QStringLiteral("..."), this), "cmdBrowse", {4920, 915, 315, 315})),
+      cmdPreview(place(new QPushButton(kPlayPreview, this), "cmdPreview", {240, 1320, 1635, 375})),
+      midPreview(new Sonarello(this)) {
+    setWindowTitle(QStringLiteral("MidiFilename"));
+    midPreview->setObjectName(QStringLiteral("midPreview"));
+    midPreview->move(controls::ToPixels(2280, 1440));
+    // Reading its settings makes the preview the engine's recorded window, the browse dialog's owner.
+    midPreview->ReadProperties(previewSettings());
+    connect(txtFileName, &QLineEdit::textChanged, this, [this] { setChanged(true); });
+    connect(cmdBrowse, &QPushButton::clicked, this, &MidiFilename::cmdBrowseClick);
+    connect(cmdPreview, &QPushButton::clicked, this, &MidiFilename::cmdPreviewClick);
+    setMinimumSize(sizeHint());
+}
+
+MidiFilename::~MidiFilename() { midPreview->MidiStop(); }
+
+QSize MidiFilename::sizeHint() const {
+    return {controls::TwipsToPixels(kWidthTwips), controls::TwipsToPixels(kHeightTwips)};
+}
+
+void MidiFilename::SelectionChanged() {
+    const QList<components::Control*> selection = selectedControls();
+    if (selection.isEmpty()) return;
+    components::Arguments none;
+    const components::InvokeResult name = selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
+    if (name.ok()) txtFileName->setText(name.value.toText());
+}
+
+void MidiFilename::ApplyChanges() {
+    const QList<components::Control*> selection = selectedControls();
+    if (selection.isEmpty()) return;
+    components::Arguments text{components::Variant{txtFileName->text()}};
+    selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyPut, text);
+}
+
+void MidiFilename::cmdBrowseClick() {
+    midPreview->MidiStop();
+    cmdPreview->setText(kPlayPreview);
+    const QString chosen = modFileOpen::ShowOpenDialog(modMidi::state().MidiHwnd.data(), txtFileName->text());
+    if (!chosen.isEmpty()) txtFileName->setText(chosen.left(chosen.indexOf(QChar(0))));
+}
+
+void MidiFilename::cmdPreviewClick() {
+    midPreview->MidiStop();
+    if (cmdPreview->text() == kPlayPreview) {
+        midPreview->putFileName(txtFileName->text());
+        midPreview->MidiPlay();
+        cmdPreview->setText(kStopPreview);
+    } else {
+        cmdPreview->setText(kPlayPreview);
+    }
+}
+
+}  // namespace sonarello
