@@ -1,6 +1,7 @@
 #include "midi_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -28,10 +29,52 @@ bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&ta
     return std::equal(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Reads one track chunk's events, collecting its tempo changes and its length in ticks.
+// Where an event lies in the order the player sends events: by tick, then by track, then by its
+// place in the track.
+struct EventPlace {
+    std::uint32_t tick = 0;
+    std::uint32_t track = 0;
+    std::size_t offset = 0;
+    auto operator<=>(const EventPlace&) const = default;
+};
+
+// The first note and the first program change of each channel over all tracks.
+class ChannelStarts {
+public:
+    void noteAt(std::uint8_t channel, const EventPlace& place) { keepEarliest(firstNote_.at(channel), place); }
+    void programAt(std::uint8_t channel, const EventPlace& place) { keepEarliest(firstProgram_.at(channel), place); }
+
+    [[nodiscard]] ChannelSet notesBeforeProgram() const
+    {
+        ChannelSet channels;
+        for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+            const std::optional<EventPlace>& note = firstNote_.at(channel);
+            const std::optional<EventPlace>& program = firstProgram_.at(channel);
+            channels[channel] = note && (!program || *note < *program);
+        }
+        return channels;
+    }
+
+private:
+    static void keepEarliest(std::optional<EventPlace>& first, const EventPlace& place)
+    {
+        if (!first || place < *first) {
+            first = place;
+        }
+    }
+
+    std::array<std::optional<EventPlace>, kMidiChannels> firstNote_;
+    std::array<std::optional<EventPlace>, kMidiChannels> firstProgram_;
+};
+
+// Reads one track chunk's events, collecting its tempo changes, its length in ticks and where its
+// channels start.
 class TrackReader {
 public:
-    explicit TrackReader(std::span<const std::uint8_t> track) : track_(track) {}
+    TrackReader(std::span<const std::uint8_t> track, std::uint32_t trackIndex, ChannelStarts& channelStarts)
+        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts)
+    {
+    }
 
     Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks)
     {
@@ -63,7 +106,7 @@ public:
             }
             if (status < 0xF0) {
                 runningStatus = status;
-                if (const Error error = skipChannelData(status); error != Error::None) {
+                if (const Error error = readChannelData(status, tick); error != Error::None) {
                     return error;
                 }
                 continue;
@@ -107,17 +150,25 @@ private:
         return Error::VariableLengthTooLong;
     }
 
-    Error skipChannelData(std::uint8_t status)
+    Error readChannelData(std::uint8_t status, std::uint32_t tick)
     {
         const std::uint8_t kind = status & 0xF0U;
         const std::size_t count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (track_.size() - pos_ < count) {
             return Error::EventOverrun;
         }
+        const EventPlace place{tick, trackIndex_, pos_};
         for (std::size_t i = 0; i < count; ++i) {
             if (track_[pos_++] >= 0x80) {
                 return Error::DataByteOutOfRange;
             }
+        }
+        const auto channel = static_cast<std::uint8_t>(status & 0x0FU);
+        // A note-on of velocity 0 is a note-off.
+        if (kind == 0x90 && track_[pos_ - 1] != 0) {
+            channelStarts_.noteAt(channel, place);
+        } else if (kind == 0xC0) {
+            channelStarts_.programAt(channel, place);
         }
         return Error::None;
     }
@@ -181,6 +232,8 @@ private:
     }
 
     std::span<const std::uint8_t> track_;
+    std::uint32_t trackIndex_;
+    ChannelStarts& channelStarts_;
     std::size_t pos_ = 0;
 };
 
@@ -225,6 +278,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
 
     std::vector<TempoChange> tempos;
     std::uint32_t lengthTicks = 0;
+    ChannelStarts channelStarts;
     std::size_t pos = kHeaderBytes;
     for (std::uint32_t track = 0; track < trackCount; ++track) {
         if (bytes.size() - pos < kChunkHeaderBytes) {
@@ -241,7 +295,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
         // after an earlier track's at the same tick, as the player applies them.
         const auto previous = static_cast<std::ptrdiff_t>(tempos.size());
         std::uint32_t trackTicks = 0;
-        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length));
+        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts);
         if (const Error error = reader.read(tempos, trackTicks); error != Error::None) {
             return failed(error);
         }
@@ -252,7 +306,8 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
     }
 
     MidiSong song{std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks};
+                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks,
+                  channelStarts.notesBeforeProgram()};
     if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
         return failed(Error::TooLong);
     }

@@ -3,6 +3,7 @@
 #include "mci_errors.h"
 #include "tempo_map.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,11 +18,17 @@ inline constexpr std::size_t kMaxMidiFileBytes = 4 * 1024 * 1024;
 inline constexpr std::uint16_t kMaxMidiTracks = 256;
 inline constexpr double kMaxMidiMilliseconds = 4.0 * 60 * 60 * 1000;
 
+inline constexpr int kMidiChannels = 16;
+using ChannelSet = std::bitset<kMidiChannels>;  // bit n is channel n, counted from 0
+
 // A standard MIDI file that passed every check, ready for the synthesizer's player.
 struct MidiSong {
     std::vector<std::uint8_t> bytes;  // the file exactly as read
     TempoMap tempo;
     std::uint32_t lengthTicks = 0;    // the latest end-of-track mark over all tracks
+    // Channels that sound a note before their first program change, in the order the player sends
+    // events (by tick, then by track): they play the General MIDI default instrument.
+    ChannelSet channelsNeedingDefaultProgram;
     [[nodiscard]] double lengthMilliseconds() const { return tempo.millisecondsAt(lengthTicks); }
 };
 

@@ -8,7 +8,6 @@
 namespace mci {
 namespace {
 
-constexpr int kMidiChannels = 16;
 constexpr int kSustainPedal = 64;
 
 }  // namespace
@@ -109,6 +108,9 @@ void Sequencer::advance()
 
 bool Sequencer::startPlayer()
 {
+    // The channels that the song's own program changes set hold no instrument until then, and
+    // those it never uses none at all, so the bank reads only the samples the song plays.
+    synthesizer_.selectDefaultPrograms(song_->channelsNeedingDefaultProgram);
     player_ = new_fluid_player(synthesizer_.synth());
     // Seek before play: a fresh player takes any position, and loads the file at its first tick.
     return player_ != nullptr && fluid_player_add_mem(player_, song_->bytes.data(), song_->bytes.size()) == FLUID_OK &&

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <malloc.h>
 #include <mutex>
 #include <unistd.h>
 
 namespace mci {
 namespace {
+
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
 
 // Debian's General MIDI bank, then the small one as a fallback.
 constexpr const char* kSoundBanks[] = {
@@ -48,15 +52,26 @@ bool Synthesizer::load()
         return false;
     }
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
-    fluid_settings_setint(settings_, "synth.midi-channels", 16);
-    // Samples are read when a program selects them: about 45 MB instead of the whole 148 MB bank.
+    fluid_settings_setint(settings_, "synth.midi-channels", kMidiChannels);
+    // Samples are read when a channel selects their instrument, and dropped when no channel holds
+    // it any more, instead of keeping the whole 148 MB bank.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // The sequencer chooses each play's instruments. The player resets the synthesizer between the
+    // songs of its list, which would select the piano on every channel and read its samples.
+    fluid_settings_setint(settings_, "player.reset-synth", 0);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         return false;
     }
     for (const char* bank : kSoundBanks) {
-        if (::access(bank, R_OK) == 0 && fluid_synth_sfload(synth_, bank, 1) != FLUID_FAILED) {
+        if (::access(bank, R_OK) != 0) {
+            continue;
+        }
+        soundBankId_ = fluid_synth_sfload(synth_, bank, 1);
+        if (soundBankId_ != FLUID_FAILED) {
+            // Loading selects the piano and the drum kit on every channel: about 18 MB of samples
+            // that a song may never use.
+            releasePrograms();
             return true;
         }
     }
@@ -77,6 +92,30 @@ bool Synthesizer::claim()
 
 void Synthesizer::release() { claimed_.store(false); }
 
+void Synthesizer::selectDefaultPrograms(ChannelSet channels)
+{
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        if (!channels[static_cast<std::size_t>(channel)]) {
+            continue;
+        }
+        const int bank = channel == kDrumChannel ? kDrumBank : 0;
+        // Selecting the instrument again would drop its samples and read them anew.
+        fluid_preset_t* current = fluid_synth_get_channel_preset(synth_, channel);
+        if (current == nullptr || fluid_preset_get_banknum(current) != bank || fluid_preset_get_num(current) != 0) {
+            fluid_synth_program_select(synth_, channel, soundBankId_, bank, 0);
+        }
+    }
+}
+
+void Synthesizer::releasePrograms()
+{
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        fluid_synth_unset_program(synth_, channel);
+    }
+    // The freed samples lie scattered in the heap, where the allocator keeps them; hand them back.
+    ::malloc_trim(0);
+}
+
 void Synthesizer::silence()
 {
     fluid_synth_all_sounds_off(synth_, -1);
@@ -93,9 +132,12 @@ void Synthesizer::silence()
         const auto loud = [](float sample) { return std::abs(sample) > kQuiet; };
         if (fluid_synth_get_active_voice_count(synth_) == 0 && std::none_of(left.begin(), left.end(), loud) &&
             std::none_of(right.begin(), right.end(), loud)) {
-            return;
+            break;
         }
     }
+    // Only now: the reset selected the default instruments again, and the fading voices used the
+    // song's.
+    releasePrograms();
 }
 
 }  // namespace mci

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi_file.h"
+
 #include <atomic>
 #include <fluidsynth.h>
 #include <memory>
@@ -26,16 +28,23 @@ public:
     [[nodiscard]] bool claim();
     void release();
 
-    // Stops every sound and resets every channel, so the next owner starts silent. Call only while
-    // nothing renders.
+    // Gives each channel in `channels` the General MIDI default instrument (the piano, the standard
+    // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. Call
+    // from the thread that renders, or while nothing renders.
+    void selectDefaultPrograms(ChannelSet channels);
+
+    // Stops every sound, resets every channel and leaves no instrument selected, so the next owner
+    // starts silent and the sound bank holds no samples. Call only while nothing renders.
     void silence();
 
 private:
     Synthesizer() = default;
     bool load();
+    void releasePrograms();
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
+    int soundBankId_ = FLUID_FAILED;
     std::atomic<bool> claimed_{false};
 };
 

@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mci {
 namespace {
@@ -118,6 +120,53 @@ TEST(MidiReader, RefusesEachBrokenFileWithItsOwnError)
         const MidiReadResult read = parseMidi(bad.bytes);
         EXPECT_EQ(read.error, bad.error) << bad.name;
         EXPECT_FALSE(read.song.has_value()) << bad.name;
+    }
+}
+
+struct ChannelCase {
+    const char* name;
+    std::vector<TrackWriter> tracks;
+    ChannelSet needingDefault;
+};
+
+ChannelSet channels(std::initializer_list<std::size_t> numbers)
+{
+    ChannelSet set;
+    for (const std::size_t number : numbers) {
+        set.set(number);
+    }
+    return set;
+}
+
+TEST(MidiReader, FindsTheChannelsThatPlayBeforeTheirFirstProgramChange)
+{
+    const ChannelCase cases[] = {
+        {"no program change, melody and drums",
+         {TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).noteOn(0, 9, 36).noteOff(96, 9, 36).endOfTrack()}, channels({0, 9})},
+        {"program change first", {melody()}, channels({})},
+        {"note before the program change on the same tick",
+         {TrackWriter().noteOn(0, 3, 60).program(0, 3, 40).noteOff(96, 3, 60).endOfTrack()}, channels({3})},
+        {"program change on a later tick",
+         {TrackWriter().noteOn(0, 5, 60).noteOff(96, 5, 60).program(0, 5, 40).noteOn(0, 5, 62).endOfTrack(96)}, channels({5})},
+        {"program change only", {TrackWriter().program(0, 2, 40).endOfTrack()}, channels({})},
+        {"note-on of velocity 0 is a note-off",
+         {TrackWriter().noteOn(0, 1, 60, 0).program(10, 1, 40).noteOn(0, 1, 60).endOfTrack(96)}, channels({})},
+        {"running-status note",
+         {TrackWriter().noteOn(0, 4, 60, 0).event(0, {62, 90}).program(0, 4, 40).endOfTrack()}, channels({4})},
+        {"an earlier track's note wins the tick",
+         {TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack(), TrackWriter().program(0, 6, 40).endOfTrack()},
+         channels({6})},
+        {"an earlier track's program change wins the tick",
+         {TrackWriter().program(0, 6, 40).endOfTrack(), TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack()},
+         channels({})},
+        {"a later track's earlier tick",
+         {TrackWriter().noteOn(10, 7, 60).noteOff(96, 7, 60).endOfTrack(), TrackWriter().program(5, 7, 40).endOfTrack()},
+         channels({})},
+    };
+    for (const ChannelCase& c : cases) {
+        const MidiReadResult read = parseMidi(midiFile(96, c.tracks));
+        ASSERT_EQ(read.error, Error::None) << c.name;
+        EXPECT_EQ(read.song->channelsNeedingDefaultProgram, c.needingDefault) << c.name;
     }
 }
 

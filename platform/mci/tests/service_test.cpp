@@ -2,13 +2,16 @@
 #include "midi_writer.h"
 #include "offline_audio_output.h"
 #include "sequencer_service.h"
+#include "synthesizer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mci {
@@ -49,6 +52,50 @@ testing::Bytes testSong()
     return testing::midiFile(96, {conductor, piano});
 }
 constexpr double kSongMilliseconds = 3000;
+
+// A note on `channel` at the start, with no program change: it must sound on the channel's General
+// MIDI default. Then, at 1000 ms, program 40 and another note.
+testing::Bytes songWithoutProgramChange(std::uint8_t channel)
+{
+    TrackWriter track;
+    track.tempo(0, 500000)
+        .noteOn(0, channel, 48).noteOff(96, channel, 48)
+        .program(96, channel, 40).noteOn(0, channel, 60).noteOff(96, channel, 60)
+        .endOfTrack();
+    return testing::midiFile(96, {track});
+}
+
+// Channel 0 on program 33 from the start.
+testing::Bytes songWithProgramChange()
+{
+    TrackWriter track;
+    track.tempo(0, 500000).program(0, 0, 33).noteOn(0, 0, 40).noteOff(96, 0, 40).endOfTrack(96);
+    return testing::midiFile(96, {track});
+}
+
+constexpr int kDrumBank = 128;
+
+// The bank and program of the instrument that `channel` of the shared synthesizer holds.
+std::optional<std::pair<int, int>> instrumentOn(int channel)
+{
+    fluid_preset_t* preset = fluid_synth_get_channel_preset(Synthesizer::shared()->synth(), channel);
+    if (preset == nullptr) {
+        return std::nullopt;
+    }
+    return std::pair{fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
+}
+
+// Channels that hold an instrument, other than `except`.
+std::vector<int> otherChannelsHoldingAnInstrument(int except)
+{
+    std::vector<int> holding;
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        if (channel != except && instrumentOn(channel)) {
+            holding.push_back(channel);
+        }
+    }
+    return holding;
+}
 
 // Receives the service's completions and notes the rendered frame at which each arrived.
 class NotifyWindow final : public QObject {
@@ -339,6 +386,58 @@ TEST_F(ServiceTest, ASecondServiceFindsTheSequencerBusy)
     EXPECT_EQ(other->sendString(openCommand(), nullptr), errorNumber(Error::SequencerBusy));
     ASSERT_EQ(send("close " + songPath), 0U);
     EXPECT_EQ(other->sendString(openCommand(), nullptr), 0U);
+}
+
+TEST_F(ServiceTest, ANoteBeforeAnyProgramChangeSoundsOnTheDefaultInstrument)
+{
+    const std::pair<std::uint8_t, std::pair<int, int>> cases[] = {
+        {0, {0, 0}},           // channel 1: the piano
+        {9, {kDrumBank, 0}},   // channel 10: the standard drum kit
+    };
+    for (const auto& [channel, instrument] : cases) {
+        SCOPED_TRACE(int{channel});
+        const std::string song = path("defaults" + std::to_string(channel) + ".mid");
+        testing::writeFile(song, songWithoutProgramChange(channel));
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        ASSERT_EQ(send("play " + song + " from 0 notify", &window), 0U);
+        EXPECT_GT(rms(render(400)), kSound);
+        EXPECT_EQ(instrumentOn(channel), instrument);
+        EXPECT_EQ(otherChannelsHoldingAnInstrument(channel), std::vector<int>{}) << "channels the song never uses";
+        ASSERT_EQ(send("close " + song), 0U);
+    }
+}
+
+TEST_F(ServiceTest, EachPlayStartsOnTheDefaultWhereTheSongHasNoProgramYet)
+{
+    const std::string song = path("defaults.mid");
+    testing::writeFile(song, songWithoutProgramChange(0));
+    ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+    ASSERT_EQ(send("play " + song + " from 0 notify", &window), 0U);
+    render(1200);
+    ASSERT_EQ(instrumentOn(0), (std::pair{0, 40})) << "the song's own program change";
+    ASSERT_EQ(send("play " + song + " from 0 to 400 notify", &window), 0U);
+    EXPECT_GT(rms(render(400)), kSound);
+    EXPECT_EQ(instrumentOn(0), (std::pair{0, 0}));
+}
+
+TEST_F(ServiceTest, AfterAnotherSongTheDefaultsStillSoundAndCloseLeavesNoInstrument)
+{
+    const std::string defaults = path("defaults.mid");
+    const std::string programmed = path("programmed.mid");
+    testing::writeFile(defaults, songWithoutProgramChange(0));
+    testing::writeFile(programmed, songWithProgramChange());
+    const std::pair<std::string, std::pair<int, int>> opens[] = {
+        {defaults, {0, 0}}, {programmed, {0, 33}}, {defaults, {0, 0}}};
+    for (const auto& [song, instrument] : opens) {
+        SCOPED_TRACE(song);
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        ASSERT_EQ(send("play " + song + " from 0 notify", &window), 0U);
+        EXPECT_GT(rms(render(400)), kSound);
+        EXPECT_EQ(instrumentOn(0), instrument);
+        EXPECT_EQ(otherChannelsHoldingAnInstrument(0), std::vector<int>{});
+        ASSERT_EQ(send("close " + song), 0U);
+        EXPECT_EQ(otherChannelsHoldingAnInstrument(-1), std::vector<int>{}) << "after the close";
+    }
 }
 
 TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne)
