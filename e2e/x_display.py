@@ -1,0 +1,129 @@
+"""A private X server and what a person does with it: find windows, click, type, look at pixels."""
+
+import os
+import struct
+import subprocess
+import time
+
+
+class Timeout(Exception):
+    """Something awaited on the screen did not happen in time."""
+
+
+class Screen:
+    """One full-screen grab in 8-bit RGB, read from xwd's output."""
+
+    def __init__(self, xwd_bytes):
+        fields = struct.unpack(">25I", xwd_bytes[:100])
+        header_size, width, height = fields[0], fields[4], fields[5]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        masks, colormap_entries = fields[14:17], fields[19]
+        if bits_per_pixel != 32:
+            raise ValueError(f"expected a 32-bit screen, xwd gave {bits_per_pixel} bits per pixel")
+        self.width, self.height = width, height
+        self._order = "<" if byte_order == 0 else ">"
+        self._shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+        self._stride = bytes_per_line
+        self._pixels = memoryview(xwd_bytes)[header_size + 12 * colormap_entries:]
+
+    def pixel(self, x, y):
+        """(r, g, b) at screen position x, y."""
+        offset = y * self._stride + 4 * x
+        (value,) = struct.unpack(self._order + "I", self._pixels[offset:offset + 4])
+        return tuple((value >> shift) & 0xFF for shift in self._shifts)
+
+    def region(self, x, y, width, height):
+        """The pixels of a rectangle as a tuple of rows, for comparing two grabs."""
+        return tuple(tuple(self.pixel(x + i, y + j) for i in range(width)) for j in range(height))
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, with xdotool and ImageMagick pointed at it."""
+
+    def __init__(self, log_path, size="1024x768x24"):
+        read_end, write_end = os.pipe()
+        self._log = open(log_path, "wb")
+        self._process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=self._log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError(f"Xvfb did not start; see {log_path}")
+        self.display = ":" + number
+
+    def stop(self):
+        if self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        self._log.close()
+
+    def _env(self):
+        return dict(os.environ, DISPLAY=self.display)
+
+    def _run(self, *args):
+        done = subprocess.run(list(args), env=self._env(), check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=30)
+        return done.stdout
+
+    def xdotool(self, *args):
+        return self._run("xdotool", *[str(a) for a in args]).decode()
+
+    def grab(self):
+        return Screen(self._run("xwd", "-root", "-silent"))
+
+    def save(self, path, window="root"):
+        """Keeps a picture of one window (or the whole screen) as an artefact."""
+        self._run("import", "-silent", "-window", str(window), path)
+
+    def windows(self, **search):
+        """Visible windows matching xdotool search options, e.g. name="^Nome Giocatore$", as a
+        dict of window id to (x, y, width, height)."""
+        args = ["search", "--onlyvisible"]
+        for option, value in search.items():
+            args += ["--" + option, value]
+        done = subprocess.run(["xdotool", *args], env=self._env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30)
+        found = {}
+        for window in done.stdout.decode().split():
+            try:
+                found[int(window)] = self.geometry(window)
+            except subprocess.CalledProcessError:
+                pass  # gone between the search and the question
+        return found
+
+    def geometry(self, window):
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shell.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+
+    def type_text(self, window, text):
+        """Focuses the window (there is no window manager to do it) and types like a person."""
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.xdotool("type", "--delay", 60, text)
+
+    def key(self, window, name):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", name)
+
+
+def poll(what, condition, timeout, interval=0.2):
+    """Calls condition until it returns something other than None or False; raises Timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result not in (None, False):
+            return result
+        if time.monotonic() > deadline:
+            raise Timeout(f"{what} did not happen within {timeout:.0f} s")
+        time.sleep(interval)

@@ -1,0 +1,26 @@
+# The Debian package, made by `cpack` in a build of the release preset (prefix /usr).
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "tavoliere")
+set(CPACK_PACKAGE_VENDOR "tavoliere")
+set(CPACK_PACKAGE_CONTACT "tavoliere developers <tavoliere@localhost.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-in-a-row game against the computer, with music")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "four-in-a-row game against the computer, with music
+ Tavoliere is a four-in-a-row game with an Italian interface: drop red pieces
+ into a board of eight columns and six rows and line up four before the
+ computer does. Three levels of difficulty, sound cues, background MIDI music
+ and a count of the games won since the program started.
+ .
+ The package also holds Sonarello, the small MIDI music-player component the
+ game hosts, with its test container sonarello-host, and tavoliere-engine, a
+ command-line analyser of positions.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# Libraries from dpkg-shlibdeps; the SoundFont, the fonts and Qt's X11 platform plugin are read
+# at run time and no ELF dependency names them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_INSTALL_PREFIX}/lib/tavoliere")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
