@@ -10,10 +10,17 @@
 
 // sonarello-host                 the developer's window
 // sonarello-host --script FILE   runs FILE (or - for standard input) without a window
+// sonarello-host --help          the usage and the script commands
 int main(int argc, char* argv[]) {
+    constexpr char kUsage[] = "usage: sonarello-host [--script FILE|-] [--help]\n";
+    if (argc == 2 && QByteArray(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        std::fputs(scriptCommandsHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     const bool script = argc == 3 && QByteArray(argv[1]) == "--script";
     if (argc != 1 && !script) {
-        std::fputs("usage: sonarello-host [--script FILE|-]\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

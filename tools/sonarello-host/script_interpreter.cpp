@@ -1,6 +1,9 @@
 #include "script_interpreter.h"
 
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -90,6 +93,11 @@ bool ScriptInterpreter::execute(QStringView line) {
             {QStringLiteral("get"), &ScriptInterpreter::get},       {QStringLiteral("call"), &ScriptInterpreter::call},
             {QStringLiteral("wait"), &ScriptInterpreter::wait},     {QStringLiteral("sleep"), &ScriptInterpreter::sleep},
             {QStringLiteral("save"), &ScriptInterpreter::save},     {QStringLiteral("destroy"), &ScriptInterpreter::destroy},
+            {QStringLiteral("page"), &ScriptInterpreter::page},     {QStringLiteral("page-set"), &ScriptInterpreter::pageSet},
+            {QStringLiteral("page-click"), &ScriptInterpreter::pageClick},
+            {QStringLiteral("page-get"), &ScriptInterpreter::pageGet},
+            {QStringLiteral("page-apply"), &ScriptInterpreter::pageApply},
+            {QStringLiteral("page-close"), &ScriptInterpreter::pageClose},
         };
         const auto handler = handlers.constFind(command);
         if (handler == handlers.constEnd()) {
@@ -112,6 +120,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
         if (!loaded.bag) return Failure{loaded.error};
         stored = std::move(loaded.bag);
     }
+    pageDialog_.reset();
     site_.reset();
     auto created = components::ControlSite::create(loader_, tokens[1], stored ? &*stored : nullptr, controlParent_);
     if (!created.site) return Failure{components::loadErrorName(created.error) + QLatin1String(": ") + created.message};
@@ -229,6 +238,110 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& 
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::destroy(const Tokens& tokens) {
     if (tokens.size() != 1) return Failure{QStringLiteral("usage: destroy")};
+    pageDialog_.reset();
     site_.reset();
     return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::page(const Tokens& tokens) {
+    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page NAME")};
+    pageDialog_.reset();
+    components::Loaded<components::PropertyPageDialog> dialog = site_->makePropertyDialog(controlParent_);
+    if (!dialog) return Failure{components::loadErrorName(dialog.error) + QLatin1String(": ") + dialog.message};
+    pageDialog_.reset(dialog.object);
+    for (components::PropertyPage* candidate : pageDialog_->pages()) {
+        if (candidate->windowTitle() == tokens[1]) page_ = candidate;
+    }
+    if (!page_) {
+        pageDialog_.reset();
+        return Failure{QStringLiteral("no property page named %1").arg(tokens[1])};
+    }
+    pageDialog_->show();
+    return std::nullopt;
+}
+
+template <typename T>
+T* ScriptInterpreter::pageChild(const QString& name, QString& reason) const {
+    if (!page_) {
+        reason = QStringLiteral("no page; use page first");
+        return nullptr;
+    }
+    T* child = page_->findChild<T*>(name);
+    if (child == nullptr) reason = QStringLiteral("the page has no such control: %1").arg(name);
+    return child;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageSet(const Tokens& tokens) {
+    if (tokens.size() != 3) return Failure{QStringLiteral("usage: page-set CONTROL \"TEXT\"")};
+    QString reason;
+    auto* box = pageChild<QLineEdit>(tokens[1], reason);
+    if (box == nullptr) return Failure{reason};
+    const auto text = Variant::fromLiteral(tokens[2]);
+    if (!text || text->type() != components::VariantType::Text) return Failure{QStringLiteral("bad text %1").arg(tokens[2])};
+    box->setText(text->toText());
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClick(const Tokens& tokens) {
+    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page-click CONTROL")};
+    QString reason;
+    auto* button = pageChild<QAbstractButton>(tokens[1], reason);
+    if (button == nullptr) return Failure{reason};
+    button->click();
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageGet(const Tokens& tokens) {
+    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page-get CONTROL")};
+    QString reason;
+    auto* widget = pageChild<QWidget>(tokens[1], reason);
+    if (widget == nullptr) return Failure{reason};
+    QString text;
+    if (const auto* box = qobject_cast<QLineEdit*>(widget)) {
+        text = box->text();
+    } else if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+    } else if (const auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+    } else {
+        return Failure{QStringLiteral("%1 shows no text").arg(tokens[1])};
+    }
+    output_(QStringLiteral("value %1 = %2").arg(tokens[1], Variant(text).toLiteral()));
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageApply(const Tokens& tokens) {
+    if (tokens.size() != 1) return Failure{QStringLiteral("usage: page-apply")};
+    if (!pageDialog_) return Failure{QStringLiteral("no page; use page first")};
+    if (!pageDialog_->applyButton()->isEnabled()) return Failure{QStringLiteral("nothing to apply: no page is marked changed")};
+    pageDialog_->applyButton()->click();
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tokens& tokens) {
+    if (tokens.size() != 1) return Failure{QStringLiteral("usage: page-close")};
+    if (!pageDialog_) return Failure{QStringLiteral("no page; use page first")};
+    pageDialog_.reset();
+    return std::nullopt;
+}
+
+QString scriptCommandsHelp() {
+    return QStringLiteral(
+        "Script commands, one a line:\n"
+        "  create NAME_OR_CLSID [SETTINGS_FILE]   new instance, or one from stored settings\n"
+        "  put MEMBER VALUE                        MEMBER: a name, or a DISPID in decimal or 0x hex\n"
+        "  get MEMBER                              prints \"value MEMBER = VALUE\"\n"
+        "  call MEMBER [ARGUMENT ...]              prints \"result MEMBER = VALUE\"\n"
+        "  wait EVENT MILLISECONDS                 until EVENT is raised, or prints \"timeout EVENT\"\n"
+        "  sleep MILLISECONDS                      processes events for that long\n"
+        "  save SETTINGS_FILE                      the host's extent keys and the control's settings\n"
+        "  destroy\n"
+        "  page NAME                               opens the control's property dialog on its page NAME\n"
+        "  page-set CONTROL \"TEXT\"                 types TEXT into the page's text box CONTROL\n"
+        "  page-click CONTROL                      clicks the page's button CONTROL\n"
+        "  page-get CONTROL                        prints \"value CONTROL = \"TEXT\"\"\n"
+        "  page-apply                              Apply; an error when the page is not marked changed\n"
+        "  page-close                              closes the dialog and its pages\n"
+        "VALUE and ARGUMENT: an integer, True, False or \"quoted text\". Events print \"event NAME ARGS\",\n"
+        "notifications \"changed KEY\", failed lines \"error REASON\".\n");
 }

@@ -8,6 +8,7 @@
 
 #include "component_loader.h"
 #include "control_site.h"
+#include "property_page.h"
 
 // Runs sonarello-host scripts: one command per line, one output line per result, event and
 // notification. Commands:
@@ -19,6 +20,12 @@
 //   sleep MILLISECONDS                      processes events for that long
 //   save SETTINGS_FILE                      the host's extent keys and the control's settings
 //   destroy
+//   page NAME                               opens the control's property dialog on its page NAME
+//   page-set CONTROL "TEXT"                 types TEXT into the page's text box CONTROL
+//   page-click CONTROL                      clicks the page's button CONTROL
+//   page-get CONTROL                        prints "value CONTROL = "TEXT"" (a text box, button or label)
+//   page-apply                              the dialog's Apply; an error when the page is not marked changed
+//   page-close                              closes the dialog, destroying its pages
 // VALUE and ARGUMENT are an integer, True, False or "quoted text". Events print "event NAME" with
 // their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
 // "changed KEY"; a failed line prints "error REASON" and the script goes on. Blank lines and lines
@@ -59,6 +66,15 @@ private:
     std::optional<Failure> sleep(const Tokens& tokens);
     std::optional<Failure> save(const Tokens& tokens);
     std::optional<Failure> destroy(const Tokens& tokens);
+    std::optional<Failure> page(const Tokens& tokens);
+    std::optional<Failure> pageSet(const Tokens& tokens);
+    std::optional<Failure> pageClick(const Tokens& tokens);
+    std::optional<Failure> pageGet(const Tokens& tokens);
+    std::optional<Failure> pageApply(const Tokens& tokens);
+    std::optional<Failure> pageClose(const Tokens& tokens);
+    // The child `name` of the open page, of type T; nullptr with `reason` set when there is none.
+    template <typename T>
+    T* pageChild(const QString& name, QString& reason) const;
 
     std::optional<components::DispId> memberId(const QString& member, QString& reason) const;
     void onEvent(components::DispId dispId, const components::Arguments& args);
@@ -67,9 +83,15 @@ private:
     Output output_;
     QWidget* controlParent_;
     std::unique_ptr<components::ControlSite> site_;
+    // Declared after the site, so its pages go before the control they edit.
+    std::unique_ptr<components::PropertyPageDialog> pageDialog_;
+    QPointer<components::PropertyPage> page_;
     QHash<QString, int> pendingEvents_;  // by lower-case name
     std::function<void(const QString&)> eventWaiter_;
 };
+
+// The command list above, for --help.
+QString scriptCommandsHelp();
 
 // Splits a script line into words; a "quoted text" word keeps its quotes and escapes. Nothing
 // for an unterminated quote.

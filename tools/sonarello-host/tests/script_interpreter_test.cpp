@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "engine_fixture.h"
+#include "midi_filename.h"
 #include "script_interpreter.h"
 #include "sonarello_type_library.h"
 
@@ -21,8 +22,10 @@ class Script : public EngineTest, public ::testing::WithParamInterface<ScriptCas
 protected:
     Script()
         : factory(typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
+          pageFactory(typeLibrary(), kMidiFilenamePageId, [](QWidget* parent) { return new MidiFilename(parent); }, lifetime),
           loader({}, nullptr) {
         loader.addFactory(factory);
+        loader.addFactory(pageFactory);
     }
 
     void SetUp() override {
@@ -44,6 +47,7 @@ protected:
     QTemporaryDir dir;
     components::ServerLifetime lifetime;
     components::WidgetClassFactory factory;
+    components::WidgetClassFactory pageFactory;
     components::ComponentLoader loader;
 };
 
@@ -117,6 +121,23 @@ const ScriptCase kCases[] = {
       "error usage: sleep MILLISECONDS (0 to 600000)",
       "error %DIR%/no/such/dir/f: No such file or directory",
       "value Repeat = False"},
+     false},
+    {"PropertyPageTypesPreviewsAndApplies",
+     "create SonarelloLib.Sonarello\npage MidiFilename\npage-get cmdPreview\npage-apply\n"
+     "page-set txtFileName \"/music/long folder/theme song.mid\"\npage-click cmdPreview\npage-get cmdPreview\n"
+     "page-click cmdPreview\npage-get cmdPreview\nget FileName\npage-apply\nget FileName\npage-get txtFileName\n"
+     "page-close\npage-get txtFileName\n",
+     {"value cmdPreview = \"&Play Preview\"", "error nothing to apply: no page is marked changed",
+      "value cmdPreview = \"&Stop Preview\"", "value cmdPreview = \"&Play Preview\"", "value FileName = \"\"",
+      "changed Filename", "value FileName = \"/music/long folder/theme song.mid\"",
+      "value txtFileName = \"/music/long folder/theme song.mid\"", "error no page; use page first"},
+     false},
+    {"PropertyPageErrors",
+     "create SonarelloLib.Sonarello\npage-click cmdPreview\npage Nothing\npage MidiFilename\npage-click nope\n"
+     "page-set cmdPreview \"x\"\npage-set txtFileName 5\npage-get midPreview\ndestroy\npage-close\n",
+     {"error no page; use page first", "error no property page named Nothing",
+      "error the page has no such control: nope", "error the page has no such control: cmdPreview",
+      "error bad text 5", "error midPreview shows no text", "error no control; use create first"},
      false},
 };
 
