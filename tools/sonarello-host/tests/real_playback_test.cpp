@@ -173,4 +173,44 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
     EXPECT_GT(rms, 0.001) << "the recording is silent";
 }
 
+TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
+    const QString song = dir.filePath(QStringLiteral("preview song.mid"));
+    writeSong(song);
+    // The preview is stopped well after its music has ended, so the whole song reaches the sink.
+    const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                              "page MidiFilename\n"
+                                              "page-set txtFileName \"%1\"\n"
+                                              "page-click cmdPreview\n"
+                                              "page-get cmdPreview\n"
+                                              "sleep 4000\n"
+                                              "page-click cmdPreview\n"
+                                              "page-apply\n"
+                                              "get FileName\n"
+                                              "page-close\n"
+                                              "destroy\n")
+                                   .arg(song));
+    QStringList texts;
+    for (const auto& line : lines) texts << line.first;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("value cmdPreview = \"&Stop Preview\""), QStringLiteral("changed Filename"),
+                                  QStringLiteral("value FileName = \"%1\"").arg(song)}));
+    EXPECT_EQ(exitCode, 0);
+
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    std::printf("preview recorded RMS %.4f\n", rms);
+    EXPECT_GT(rms, 0.001) << "the preview was silent";
+}
+
+TEST(HostHelp, ListsThePageCommands) {
+    QProcess host;
+    host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"), {QStringLiteral("--help")});
+    ASSERT_TRUE(host.waitForFinished(30000));
+    const QString help = QString::fromUtf8(host.readAllStandardOutput());
+    EXPECT_EQ(host.exitCode(), 0);
+    for (const char* command : {"page NAME", "page-set CONTROL", "page-click CONTROL", "page-get CONTROL", "page-apply", "page-close"}) {
+        EXPECT_TRUE(help.contains(QString::fromLatin1(command))) << command;
+    }
+}
+
 }  // namespace
