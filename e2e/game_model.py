@@ -131,8 +131,12 @@ def foretell(engine, player_level, computer_level=1, max_turns=COLUMNS * ROWS):
     return moves, engine.outcome(board)
 
 
-def shortest_win(engine):
-    """The quickest foretold game that the player wins at "Facile", else the shortest game at all."""
-    games = [foretell(engine, level) for level in (1, 2, 3, 4)]
-    wins = [game for game in games if game[1] == "PlayerWon"]
-    return min(wins or games, key=lambda game: len(game[0]))
+def winning_game(engine, player_levels=(3, 1, 4, 2)):
+    """The first foretold game, trying the player's search depths in turn, that the player wins at
+    "Facile"; when none is won, the shortest of them."""
+    games = []
+    for level in player_levels:
+        games.append(foretell(engine, level))
+        if games[-1][1] == "PlayerWon":
+            return games[-1]
+    return min(games, key=lambda game: len(game[0]))

@@ -117,20 +117,22 @@ class Player:
         return path
 
     def window_of_size(self, size, what):
-        """Waits for a visible window of the program with that client size; returns (id, x, y)."""
+        """Waits for a visible window of the program with that client size; returns its id."""
         def found():
-            for window, (x, y, width, height) in self.x.windows(**{"class": "^tavoliere$"}).items():
+            for window, (_, _, width, height) in self.x.windows(**{"class": "^tavoliere$"}).items():
                 if (width, height) == size:
-                    return window, x, y
+                    return window
             check(self.program.poll() is None, f"the program ended (status {self.program.returncode}) "
                   f"while {what} was awaited")
             return None
         return poll(what, found, WINDOW_WAIT)
 
-    def region(self, origin, rect, screen=None):
-        x, y, width, height = rect
-        screen = screen or self.x.grab()
-        return screen.region(origin[0] + x, origin[1] + y, width, height)
+    def region(self, window, rect, screen=None):
+        screen = screen or self.x.grab(window)
+        return screen.region(*rect)
+
+    def pixel(self, window, point):
+        return self.x.grab(window).pixel(*point)
 
     # The scenario.
 
@@ -141,9 +143,8 @@ class Player:
         self.note("program started")
 
     def intro(self):
-        window, x, y = self.window_of_size(game.INTRO_SIZE, "the intro window")
+        intro = self.window_of_size(game.INTRO_SIZE, "the intro window")
         self.note("intro window shown")
-        origin = (x, y)
         seen = time.monotonic()
         # The middle of the enter button's picture, as the button shows it once it is visible.
         bx, by, bw, bh = game.ENTER_BUTTON
@@ -151,26 +152,26 @@ class Player:
         picture = picture_centre(os.path.join(self.assets_dir, "game", "entra.gif"), inner[2], inner[3])
 
         def button_shown():
-            return mean_difference(self.region(origin, inner), picture) < 25
+            return mean_difference(self.region(intro, inner), picture) < 25
 
         first_look = button_shown()
         if time.monotonic() - seen < 1.0:
             check(not first_look, "the intro's buttons were visible at once, not after two seconds")
-        self.screenshot("intro", window)
+        self.screenshot("intro", intro)
         poll("the intro's buttons", button_shown, WINDOW_WAIT)
         self.note("intro buttons shown")
-        self.screenshot("intro-buttons", window)
-        self.x.click(*(a + b for a, b in zip(origin, game.centre(game.ENTER_BUTTON))))
+        self.screenshot("intro-buttons", intro)
+        self.x.click(intro, game.centre(game.ENTER_BUTTON))
         self.note("clicked the enter button")
 
     def name(self):
-        main, mx, my = self.window_of_size(game.MAIN_SIZE, "the main window")
+        main = self.window_of_size(game.MAIN_SIZE, "the main window")
         self.note("main window shown")
         dialog = poll("the name input box",
                       lambda: next(iter(self.x.windows(name="^Nome Giocatore$")), None), WINDOW_WAIT)
         self.note("name input box shown")
-        default_width = red_extent(self.region((mx, my), game.PLAYER_NAME))
-        check(default_width > 0, "the player's label shows no name while the name is asked")
+        default_width = poll("the default name in the main window",
+                             lambda: red_extent(self.region(main, game.PLAYER_NAME)), WINDOW_WAIT)
         self.screenshot("name-asked")
         # The music alone plays while the name is asked.
         time.sleep(1.5)
@@ -181,35 +182,32 @@ class Player:
         self.note("name entered")
 
         def name_shown():
-            width = red_extent(self.region((mx, my), game.PLAYER_NAME))
+            width = red_extent(self.region(main, game.PLAYER_NAME))
             return 0 < width < default_width * 0.75
         poll(f"the name {PLAYER_NAME!r} in the main window (narrower than 'Giocatore')", name_shown, WINDOW_WAIT)
-        return main, (mx, my)
+        return main
 
-    def play(self, main, origin, moves, outcome):
-        screen = self.x.grab()
-        counters = {"player": self.region(origin, game.PLAYER_WINS, screen),
-                    "computer": self.region(origin, game.COMPUTER_WINS, screen)}
-        empty_board = self.region(origin, game.BOARD, screen)
+    def play(self, main, moves, outcome):
+        screen = self.x.grab(main)
+        counters = {"player": self.region(main, game.PLAYER_WINS, screen),
+                    "computer": self.region(main, game.COMPUTER_WINS, screen)}
+        empty_board = self.region(main, game.BOARD, screen)
         self.screenshot("main-window", main)
-        self.x.click(*(a + b for a, b in zip(origin, game.centre(game.CMDSTART))))
+        self.x.click(main, game.centre(game.CMDSTART))
         self.note("clicked new game")
         # The countdown ends with "VIA!!" at 1.5 s and the banner goes at 2.5 s; the board is then
         # as empty as before the game.
         time.sleep(1.0)
-        poll("the opening banner to go", lambda: self.region(origin, game.BOARD) == empty_board, WINDOW_WAIT)
+        poll("the opening banner to go", lambda: self.region(main, game.BOARD) == empty_board, WINDOW_WAIT)
         self.note("game under way")
 
         def cell_looks(column, row, code):
-            name, looks = CELL_LOOKS[code]
-            cx, cy = game.cell_centre(column, row)
-            return looks(self.x.grab().pixel(origin[0] + cx, origin[1] + cy))
+            return CELL_LOOKS[code][1](self.pixel(main, game.cell_centre(column, row)))
 
         for who, column, row in moves:
             if who == game.PLAYER:
-                bx, by = game.column_button(column)
                 for attempt in range(3):
-                    self.x.click(origin[0] + bx, origin[1] + by)
+                    self.x.click(main, game.column_button(column))
                     try:
                         poll(f"a red piece at column {column}, row {row}",
                              lambda: cell_looks(column, row, who), 3 if attempt < 2 else TURN_WAIT)
@@ -225,58 +223,61 @@ class Player:
                 # The column buttons are enabled as the screen shows the computer's piece.
                 time.sleep(0.2)
         self.note(f"game over: {outcome}")
-        poll("the result banner", lambda: is_navy(self.x.grab().pixel(
-            origin[0] + game.BANNER_CORNER[0], origin[1] + game.BANNER_CORNER[1])), WINDOW_WAIT)
+        poll("the result banner", lambda: is_navy(self.pixel(main, game.BANNER_CORNER)), WINDOW_WAIT)
         self.screenshot("result", main)
 
         winner = {"PlayerWon": "player", "ComputerWon": "computer"}.get(outcome)
         if winner:
             rect = game.PLAYER_WINS if winner == "player" else game.COMPUTER_WINS
-            poll(f"the {winner}'s counter to change", lambda: self.region(origin, rect) != counters[winner],
+            poll(f"the {winner}'s counter to change", lambda: self.region(main, rect) != counters[winner],
                  WINDOW_WAIT)
             self.note(f"{winner}'s counter changed")
             loser = "computer" if winner == "player" else "player"
             loser_rect = game.COMPUTER_WINS if winner == "player" else game.PLAYER_WINS
-            check(self.region(origin, loser_rect) == counters[loser], f"the {loser}'s counter changed too")
+            check(self.region(main, loser_rect) == counters[loser], f"the {loser}'s counter changed too")
         else:
             time.sleep(3.0)
-            check(self.region(origin, game.PLAYER_WINS) == counters["player"], "a draw changed a counter")
-        self.check_board(origin, moves)
+            check(self.region(main, game.PLAYER_WINS) == counters["player"], "a draw changed a counter")
+        self.check_board(main, moves)
         self.screenshot("after-game", main)
 
-    def check_board(self, origin, moves):
+    def check_board(self, main, moves):
         board = game.Board()
         for who, column, _ in moves:
             board, _ = board.dropped(column, who)
-        screen = self.x.grab()
+        screen = self.x.grab(main)
         wrong = []
         for column in range(1, game.COLUMNS + 1):
             for row in range(1, game.ROWS + 1):
                 name, looks = CELL_LOOKS[board.at(column, row)]
-                cx, cy = game.cell_centre(column, row)
-                rgb = screen.pixel(origin[0] + cx, origin[1] + cy)
+                rgb = screen.pixel(*game.cell_centre(column, row))
                 if not looks(rgb):
                     wrong.append(f"({column}, {row}) is {rgb}, not {name}")
         check(not wrong, "the board differs from the foretold game: " + "; ".join(wrong))
 
-    def leave(self, origin):
+    def leave(self, main):
         # A stretch with the music alone, after the result's cue has ended.
         time.sleep(1.5)
         self.note("leaving")
-        self.x.click(*(a + b for a, b in zip(origin, game.centre(game.EXIT_BUTTON))))
-        credits, cx, cy = self.window_of_size(game.CREDITS_SIZE, "the credits window")
+        self.x.click(main, game.centre(game.EXIT_BUTTON))
+        credits = self.window_of_size(game.CREDITS_SIZE, "the credits window")
         self.note("credits window shown")
-        screen = self.x.grab()
+
+        def score_lines():
+            screen = self.x.grab(credits)
+            widths = (red_extent(self.region(credits, game.PLAYER_SCORE_LINE, screen)),
+                      red_extent(self.region(credits, game.COMPUTER_SCORE_LINE, screen)))
+            return widths if min(widths) > 0 else None
+        player_line, computer_line = poll("the score lines in the credits", score_lines, WINDOW_WAIT)
         self.screenshot("credits", credits)
-        player_line = red_extent(self.region((cx, cy), game.PLAYER_SCORE_LINE, screen))
-        computer_line = red_extent(self.region((cx, cy), game.COMPUTER_SCORE_LINE, screen))
-        check(player_line > 0 and computer_line > 0,
-              f"the credits lack a score line (red text widths {player_line} and {computer_line})")
         # "Anna  1" is narrower than "Computer  0".
         check(player_line < computer_line,
               f"the player's score line ({player_line} px) is not narrower than the computer's ({computer_line} px)")
-        time.sleep(1.0)
-        self.screenshot("credits-scrolling", credits)
+        time.sleep(0.5)
+        try:
+            self.screenshot("credits-scrolling", credits)
+        except subprocess.CalledProcessError:
+            print("note: the credits ended before their scrolling could be kept")
 
     def wait_for_end(self):
         try:
@@ -334,7 +335,7 @@ def main():
     install(args.build_dir, prefix, os.path.join(args.artifacts, "install.log"))
 
     engine = game.Engine(os.path.join(prefix, "bin", "tavoliere-engine"))
-    moves, outcome = game.shortest_win(engine)
+    moves, outcome = game.winning_game(engine)
     print(f"foretold game: {outcome} after {len(moves)} moves: "
           + " ".join(("R" if who == game.PLAYER else "Y") + str(column) for who, column, _ in moves))
 
@@ -352,9 +353,9 @@ def main():
         player = Player(x, sound, prefix, args.artifacts, args.assets_dir)
         player.start(env)
         player.intro()
-        main_window, origin = player.name()
-        player.play(main_window, origin, moves, outcome)
-        player.leave(origin)
+        main_window = player.name()
+        player.play(main_window, moves, outcome)
+        player.leave(main_window)
         player.wait_for_end()
         time.sleep(1.5)
     except (Failure, Timeout) as failure:

@@ -8,6 +8,10 @@ import time
 import wave
 
 
+RATE = 44100
+WAV_HEADER_BYTES = 44
+
+
 class SoundServer:
     """PulseAudio in its own runtime folder; programs reach it through env()."""
 
@@ -22,7 +26,7 @@ class SoundServer:
         self._server = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
              f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1",
-             "--load=module-null-sink sink_name=testsink norewinds=1 rate=44100"],
+             f"--load=module-null-sink sink_name=testsink norewinds=1 rate={RATE}"],
             env=self._env, stdout=self._log, stderr=subprocess.STDOUT)
         self._recorder = None
         self.recording_started = None
@@ -38,12 +42,22 @@ class SoundServer:
         return dict(self._env)
 
     def record(self, wav_path):
-        """Starts recording the sink; recording_started is the monotonic time of the first frame."""
+        """Starts recording the sink. recording_started becomes the monotonic time of the first
+        frame, found from how far the file has grown, since parec takes a while to connect."""
         self._recorder = subprocess.Popen(
             ["parec", "--latency-msec=20", "-d", "testsink.monitor", "--file-format=wav",
-             "--channels=1", "--rate=44100", "--format=s16le", wav_path],
+             "--channels=1", f"--rate={RATE}", "--format=s16le", wav_path],
             env=self._env, stdout=subprocess.DEVNULL, stderr=self._log)
-        self.recording_started = time.monotonic()
+        deadline = time.monotonic() + 30
+        while True:
+            size = os.path.getsize(wav_path) if os.path.exists(wav_path) else 0
+            now = time.monotonic()
+            if size >= WAV_HEADER_BYTES + 4096:
+                self.recording_started = now - (size - WAV_HEADER_BYTES) / (2 * RATE)
+                return
+            if self._recorder.poll() is not None or now > deadline:
+                raise RuntimeError("parec did not start recording")
+            time.sleep(0.02)
 
     def stop(self):
         for process in (self._recorder, self._server):

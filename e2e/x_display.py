@@ -17,19 +17,21 @@ class Screen:
         fields = struct.unpack(">25I", xwd_bytes[:100])
         header_size, width, height = fields[0], fields[4], fields[5]
         byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-        masks, colormap_entries = fields[14:17], fields[19]
-        if bits_per_pixel != 32:
-            raise ValueError(f"expected a 32-bit screen, xwd gave {bits_per_pixel} bits per pixel")
+        masks, colours = fields[14:17], fields[19]
         self.width, self.height = width, height
-        self._order = "<" if byte_order == 0 else ">"
+        # Depending on the visual it reads, xwd writes 32-bit or packed 24-bit pixels.
+        self._pixel_bytes = bits_per_pixel // 8
+        if self._pixel_bytes not in (3, 4) or bytes_per_line < self._pixel_bytes * width:
+            raise ValueError(f"xwd gave {bits_per_pixel}-bit pixels in lines of {bytes_per_line} bytes")
+        self._order = "little" if byte_order == 0 else "big"
         self._shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
         self._stride = bytes_per_line
-        self._pixels = memoryview(xwd_bytes)[header_size + 12 * colormap_entries:]
+        self._pixels = memoryview(xwd_bytes)[header_size + 12 * colours:]
 
     def pixel(self, x, y):
         """(r, g, b) at screen position x, y."""
-        offset = y * self._stride + 4 * x
-        (value,) = struct.unpack(self._order + "I", self._pixels[offset:offset + 4])
+        offset = y * self._stride + self._pixel_bytes * x
+        value = int.from_bytes(self._pixels[offset:offset + self._pixel_bytes], self._order)
         return tuple((value >> shift) & 0xFF for shift in self._shifts)
 
     def region(self, x, y, width, height):
@@ -75,8 +77,11 @@ class XServer:
     def xdotool(self, *args):
         return self._run("xdotool", *[str(a) for a in args]).decode()
 
-    def grab(self):
-        return Screen(self._run("xwd", "-root", "-silent"))
+    def grab(self, window="root"):
+        """The pixels of one window (coordinates from its top-left corner) or of the whole screen.
+        A window is read by itself, as the root's image leaves out windows of another visual."""
+        target = ["-root"] if window == "root" else ["-id", str(window)]
+        return Screen(self._run("xwd", *target, "-silent"))
 
     def save(self, path, window="root"):
         """Keeps a picture of one window (or the whole screen) as an artefact."""
@@ -103,8 +108,9 @@ class XServer:
         values = dict(line.split("=", 1) for line in shell.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+    def click(self, window, point):
+        """A left click at a point given from the window's top-left corner."""
+        self.xdotool("mousemove", "--window", window, "--sync", point[0], point[1], "click", 1)
 
     def type_text(self, window, text):
         """Focuses the window (there is no window manager to do it) and types like a person."""
