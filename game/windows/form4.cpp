@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include "controls/dialogs.h"
 #include "controls/pictures.h"
@@ -59,10 +61,9 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
       Image2(*this, {2280, 5160, 480, 480}, controls::Image::Fit::Natural),
       Image1(*this, {2280, 4200, 480, 480}, controls::Image::Fit::Natural),
       services_(services),
-      picture_(*this, {0, 0, 0, 0}, controls::Image::Fit::Natural) {
+      picture_(controls::LoadPicture(QStringLiteral(":/game/intro_sfondo.jpg"))) {
     setBackColor(QColor(0x00, 0xFF, 0x00));
     setWindowIcon(QIcon(QStringLiteral(":/game/intro.ico")));
-    picture_.setPicture(controls::LoadPicture(QStringLiteral(":/game/intro_sfondo.jpg")));
 
     const std::optional<QCursor> pointer = controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"));
     SetUpPictureButton(*this, Command1, {2880, 4200, 1935, 615}, QStringLiteral(":/game/entra.gif"),
@@ -109,6 +110,22 @@ void Form4::showEvent(QShowEvent* event) {
         Form_Load();
     }
     controls::Form::showEvent(event);
+}
+
+void Form4::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture_);
+    }
+    controls::Form::paintEvent(event);
+}
+
+void Form4::mouseMoveEvent(QMouseEvent* event) {
+    const QWidget* under = childAt(event->position().toPoint());
+    if (under == &Command1 || under == &Command2) {
+        return;
+    }
+    controls::Form::mouseMoveEvent(event);
 }
 
 void Form4::closeEvent(QCloseEvent* event) {

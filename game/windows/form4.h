@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -60,6 +61,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window's picture lies behind every control and is not one: it takes no pointer events.
+    void paintEvent(QPaintEvent* event) override;
+    // A button passes the moves over it on to its window; they did not cross the surface.
+    void mouseMoveEvent(QMouseEvent* event) override;
     // Unloading stops the timers.
     void closeEvent(QCloseEvent* event) override;
 
@@ -74,8 +79,7 @@ private:
     void Label1_Click();
 
     Form4Services services_;
-    // The window's picture, behind every control.
-    controls::Image picture_;
+    QPixmap picture_;
     bool loaded_ = false;
     QString marquee_;
     bool blinkState_ = false;
