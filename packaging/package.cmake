@@ -17,10 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# Libraries from dpkg-shlibdeps; the SoundFont, the fonts and Qt's X11 platform plugin are read
+# Libraries from dpkg-shlibdeps (our own resolve through $ORIGIN); the SoundFont, the fonts and Qt's X11 platform plugin are read
 # at run time and no ELF dependency names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_INSTALL_PREFIX}/lib/tavoliere")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, fonts-liberation, qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
