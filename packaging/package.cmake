@@ -17,8 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# Libraries from dpkg-shlibdeps (our own resolve through $ORIGIN); the SoundFont, the fonts and Qt's X11 platform plugin are read
-# at run time and no ELF dependency names them.
+# Libraries from dpkg-shlibdeps (ours resolve through $ORIGIN). The SoundFont, the fonts and Qt's
+# X11 platform plugin are read at run time, so no ELF dependency names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, fonts-liberation, qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
