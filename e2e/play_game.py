@@ -20,7 +20,7 @@ from sound_server import Recording, SoundServer
 from x_display import Timeout, XServer, poll
 
 SKIPPED = 77
-NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "pulseaudio", "pactl", "parec", "cmake")
+NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "identify", "pulseaudio", "pactl", "parec", "cmake")
 
 PLAYER_NAME = "Anna"
 # Generous: the machine may be busy with a build.
