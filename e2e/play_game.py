@@ -20,7 +20,8 @@ from sound_server import Recording, SoundServer
 from x_display import Timeout, XServer, poll
 
 SKIPPED = 77
-NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "identify", "pulseaudio", "pactl", "parec", "cmake")
+NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "identify",
+                "pulseaudio", "pactl", "parec", "cmake")
 
 PLAYER_NAME = "Anna"
 # Generous: the machine may be busy with a build.
@@ -51,7 +52,8 @@ def is_navy(rgb):
     return r < 40 and g < 40 and 90 < b < 170
 
 
-CELL_LOOKS = {game.PLAYER: ("red", is_red), game.COMPUTER: ("yellow", is_yellow), game.EMPTY: ("black", is_black)}
+CELL_LOOKS = {game.PLAYER: ("red", is_red), game.COMPUTER: ("yellow", is_yellow),
+              game.EMPTY: ("black", is_black)}
 
 
 def red_extent(pixels):
@@ -184,7 +186,8 @@ class Player:
         def name_shown():
             width = red_extent(self.region(main, game.PLAYER_NAME))
             return 0 < width < default_width * 0.75
-        poll(f"the name {PLAYER_NAME!r} in the main window (narrower than 'Giocatore')", name_shown, WINDOW_WAIT)
+        poll(f"the name {PLAYER_NAME!r} in the main window (narrower than 'Giocatore')", name_shown,
+             WINDOW_WAIT)
         return main
 
     def play(self, main, moves, outcome):
@@ -272,7 +275,8 @@ class Player:
         self.screenshot("credits", credits)
         # "Anna  1" is narrower than "Computer  0".
         check(player_line < computer_line,
-              f"the player's score line ({player_line} px) is not narrower than the computer's ({computer_line} px)")
+              f"the player's score line ({player_line} px) is not narrower than the computer's "
+              f"({computer_line} px)")
         time.sleep(0.5)
         try:
             self.screenshot("credits-scrolling", credits)
@@ -300,7 +304,8 @@ def check_sound(recording, events):
         "closing cue (credits)": recording.loudest(events["credits window shown"],
                                                    events["credits window shown"] + 1.5),
     }
-    after_end = recording.loudest(events["program ended"] + 0.3, min(recording.duration, events["program ended"] + 1.2))
+    ended = events["program ended"]
+    after_end = recording.loudest(ended + 0.3, min(recording.duration, ended + 1.2))
     for what, rms in figures.items():
         print(f"loudest 100 ms RMS, {what}: {rms:.4f}")
     print(f"loudest 100 ms RMS, after the program ended: {after_end:.5f}")

@@ -69,8 +69,8 @@ runpath=$(runpath_of "$prefix/bin/tavoliere-engine")
     >"$work/engine.out" 2>&1 || fail "tavoliere-engine evaluate failed: $(cat "$work/engine.out")"
 printf 'create SonarelloLib.Sonarello\nget Repeat\ndestroy\n' >"$work/host.script"
 # Leak reports of a sanitized build are not this check's business.
-if ! HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/sonarello-host" --script "$work/host.script" \
-    >"$work/host.out" 2>&1; then
+if ! HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    "$prefix/bin/sonarello-host" --script "$work/host.script" >"$work/host.out" 2>&1; then
     fail "sonarello-host through bin/ could not create the component: $(cat "$work/host.out")"
 fi
 
