@@ -32,6 +32,10 @@ components::PropertyBag previewSettings() {
     return bag;
 }
 
+QSize pageSize() {
+    return {controls::TwipsToPixels(MidiFilename::kWidthTwips), controls::TwipsToPixels(MidiFilename::kHeightTwips)};
+}
+
 }  // namespace
 
 MidiFilename::MidiFilename(QWidget* parent)
@@ -49,14 +53,12 @@ MidiFilename::MidiFilename(QWidget* parent)
     connect(txtFileName, &QLineEdit::textChanged, this, [this] { setChanged(true); });
     connect(cmdBrowse, &QPushButton::clicked, this, &MidiFilename::cmdBrowseClick);
     connect(cmdPreview, &QPushButton::clicked, this, &MidiFilename::cmdPreviewClick);
-    setMinimumSize(sizeHint());
+    setMinimumSize(pageSize());
 }
 
 MidiFilename::~MidiFilename() { midPreview->MidiStop(); }
 
-QSize MidiFilename::sizeHint() const {
-    return {controls::TwipsToPixels(kWidthTwips), controls::TwipsToPixels(kHeightTwips)};
-}
+QSize MidiFilename::sizeHint() const { return pageSize(); }
 
 void MidiFilename::SelectionChanged() {
     const QList<components::Control*> selection = selectedControls();

@@ -20,6 +20,48 @@ using registry::ValueType;
 constexpr char kPathKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr char kFolderKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
+// A registry that passes every call on and notes the rights each key is opened with.
+class AccessLog final : public registry::Registry {
+public:
+    explicit AccessLog(registry::Registry& inner) : inner_(inner) {}
+    registry::Status openKey(Root root, std::string_view path, registry::Access access, registry::KeyHandle& key) override {
+        accesses.push_back(access);
+        const registry::Status status = inner_.openKey(root, path, access, key);
+        if (status == registry::Status::kSuccess) ++openHandles;
+        return status;
+    }
+    registry::Status createKey(Root root, std::string_view path, registry::KeyHandle& key) override {
+        return inner_.createKey(root, path, key);
+    }
+    registry::Status closeKey(registry::KeyHandle key) override {
+        const registry::Status status = inner_.closeKey(key);
+        if (status == registry::Status::kSuccess) --openHandles;
+        return status;
+    }
+    registry::Status queryValue(registry::KeyHandle key, std::string_view name, ValueType& type,
+                                std::span<std::uint8_t> buffer, std::uint32_t& byteCount) override {
+        return inner_.queryValue(key, name, type, buffer, byteCount);
+    }
+    registry::Status setValue(registry::KeyHandle key, std::string_view name, ValueType type,
+                              std::span<const std::uint8_t> bytes) override {
+        return inner_.setValue(key, name, type, bytes);
+    }
+    registry::Status deleteValue(registry::KeyHandle key, std::string_view name) override {
+        return inner_.deleteValue(key, name);
+    }
+    registry::Status deleteKey(Root root, std::string_view path) override { return inner_.deleteKey(root, path); }
+    registry::Status subKeyNames(registry::KeyHandle key, std::vector<std::string>& names) override {
+        return inner_.subKeyNames(key, names);
+    }
+    [[nodiscard]] std::string lastError() const override { return inner_.lastError(); }
+
+    std::vector<registry::Access> accesses;
+    int openHandles = 0;
+
+private:
+    registry::Registry& inner_;
+};
+
 // The window on a registry in temporary files, a recording launcher and opener, and messages kept.
 class About : public ::testing::Test {
 protected:
@@ -89,16 +131,15 @@ TEST_F(About, GetKeyValueGivesEmptyTextForMissingKeysAndValues) {
     }
 }
 
-TEST_F(About, GetKeyValueLeavesTheKeyUnwritable) {
-    // The system-wide file read-only: reading still works, as it needs read rights only.
+TEST_F(About, GetKeyValueOpensKeysWithReadRightsOnly) {
     setValue(kPathKey, "PATH", ValueType::kString, registry::stringBytes("/opt/info"));
-    const auto systemFile = store.fileOf(Root::kLocalMachine);
-    std::filesystem::permissions(systemFile, std::filesystem::perms::owner_read);
-    std::filesystem::permissions(systemFile.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    AccessLog logged(store);
+    frmAbout about{AboutServices{logged, launcher, opener, [](QWidget*, const QString&) {}}};
     std::string value;
-    EXPECT_EQ(window.GetKeyValue(Root::kLocalMachine, kPathKey, "PATH", value), frmAbout::KeyRead::kRead);
-    EXPECT_EQ(value, "/opt/info");
-    std::filesystem::permissions(systemFile.parent_path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(about.GetKeyValue(Root::kLocalMachine, kPathKey, "PATH", value), frmAbout::KeyRead::kRead);
+    about.StartSysInfo();
+    EXPECT_EQ(logged.accesses, (std::vector<registry::Access>{registry::Access::kRead, registry::Access::kRead}));
+    EXPECT_EQ(logged.openHandles, 0);
 }
 
 TEST_F(About, SystemInfoStartsWhatTheEntriesName) {
