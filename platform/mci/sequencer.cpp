@@ -108,8 +108,8 @@ void Sequencer::advance()
 
 bool Sequencer::startPlayer()
 {
-    // The channels that the song's own program changes set hold no instrument until then, and
-    // those it never uses none at all, so the bank reads only the samples the song plays.
+    // The open selected these already; again here for a play after one that changed their program.
+    // The other channels wait for the song's own program changes, so only its instruments are read.
     synthesizer_.selectDefaultPrograms(song_->channelsNeedingDefaultProgram);
     player_ = new_fluid_player(synthesizer_.synth());
     // Seek before play: a fresh player takes any position, and loads the file at its first tick.

@@ -88,6 +88,9 @@ private:
         if (!synthesizer->claim()) {
             return Error::SequencerBusy;
         }
+        // Here rather than at the first play, so that the default instruments' samples are read
+        // before the output pulls sound.
+        synthesizer->selectDefaultPrograms(read.song->channelsNeedingDefaultProgram);
         OpenDevice device{name, nextDeviceId_++, synthesizer,
                           std::make_shared<const MidiSong>(std::move(*read.song)), nullptr, nullptr};
         const std::uint32_t deviceId = device.id;
@@ -97,6 +100,7 @@ private:
         device.stream = output_.start(Synthesizer::kSampleRate,
             [sequencer](float* left, float* right, int frames) { sequencer->render(left, right, frames); });
         if (!device.stream) {
+            synthesizer->silence();
             synthesizer->release();
             return Error::NoSoundOutput;
         }

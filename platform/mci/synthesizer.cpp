@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
+// Beyond every 14-bit bank number: with this offset no lookup finds an instrument in the bank.
+constexpr int kUnreachableBankOffset = 1 << 14;
 
 // Debian's General MIDI bank, then the small one as a fallback.
 constexpr const char* kSoundBanks[] = {
@@ -119,7 +121,11 @@ void Synthesizer::releasePrograms()
 void Synthesizer::silence()
 {
     fluid_synth_all_sounds_off(synth_, -1);
+    // The reset selects the default instruments on every channel, reading about 18 MB of samples
+    // (half a second here) only to drop them again; with the bank out of reach it selects none.
+    fluid_synth_set_bank_offset(synth_, soundBankId_, kUnreachableBankOffset);
     fluid_synth_system_reset(synth_);
+    fluid_synth_set_bank_offset(synth_, soundBankId_, 0);
     // Released voices and the reverb still ring for up to a second; render that away here, where no
     // one listens, rather than at the start of the next open.
     constexpr int kBlock = 64;
@@ -135,8 +141,7 @@ void Synthesizer::silence()
             break;
         }
     }
-    // Only now: the reset selected the default instruments again, and the fading voices used the
-    // song's.
+    // The freed samples of the song's instruments still sit in the heap.
     releasePrograms();
 }
 
