@@ -88,9 +88,6 @@ private:
         if (!synthesizer->claim()) {
             return Error::SequencerBusy;
         }
-        // Here rather than at the first play, so that the default instruments' samples are read
-        // before the output pulls sound.
-        synthesizer->selectDefaultPrograms(read.song->channelsNeedingDefaultProgram);
         OpenDevice device{name, nextDeviceId_++, synthesizer,
                           std::make_shared<const MidiSong>(std::move(*read.song)), nullptr, nullptr};
         const std::uint32_t deviceId = device.id;
@@ -100,10 +97,12 @@ private:
         device.stream = output_.start(Synthesizer::kSampleRate,
             [sequencer](float* left, float* right, int frames) { sequencer->render(left, right, frames); });
         if (!device.stream) {
-            synthesizer->silence();
             synthesizer->release();
             return Error::NoSoundOutput;
         }
+        // Here rather than at the first play, so that the default instruments' samples are not read
+        // in the render callback. The output only renders silence until a play starts.
+        synthesizer->selectDefaultPrograms(device.song->channelsNeedingDefaultProgram);
         device_ = std::move(device);
         return Error::None;
     }

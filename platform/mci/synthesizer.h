@@ -30,7 +30,7 @@ public:
 
     // Gives each channel in `channels` the General MIDI default instrument (the piano, the standard
     // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. May
-    // read samples from disk. Call from the thread that renders, or while nothing renders.
+    // read samples from disk. Any thread: the library serialises calls to the synthesizer.
     void selectDefaultPrograms(ChannelSet channels);
 
     // Stops every sound, resets every channel and leaves no instrument selected, so the next owner
