@@ -8,6 +8,7 @@
 
 #include "component_loader.h"
 #include "file_registry.h"
+#include "property_page.h"
 #include "registration.h"
 #include "sonarello_ids.h"
 
@@ -43,6 +44,14 @@ TEST_F(Library, UnknownClassAndMissingInterfaceAreDistinct) {
     EXPECT_EQ(loader.createControl(u"SonarelloLib.Nothing", nullptr).error, components::LoadError::ClassNotRegistered);
     EXPECT_EQ(loader.createControl(QString::fromLatin1(kProgId), nullptr, kMidiFilenameInterfaceId).error,
               components::LoadError::InterfaceMissing);
+}
+
+TEST_F(Library, CreatesTheMidiFilenamePageTheControlNames) {
+    components::ComponentLoader loader;
+    components::Loaded<components::PropertyPage> page = loader.createPropertyPage(kMidiFilenamePageId, nullptr);
+    ASSERT_TRUE(page) << page.message.toStdString();
+    EXPECT_EQ(page.object->windowTitle(), QStringLiteral("MidiFilename"));
+    delete page.object;
 }
 
 TEST_F(Library, CanUnloadOnlyWithoutInstances) {
