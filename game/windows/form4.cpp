@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "controls/dialogs.h"
 #include "controls/pictures.h"
@@ -136,7 +137,11 @@ void Form4::closeEvent(QCloseEvent* event) {
 }
 
 void Form4::Form_Load() {
-    services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
+    // Opening the sound device the first time can take a noticeable while: start the cue once the
+    // window is on the screen rather than keep it from appearing.
+    QTimer::singleShot(0, this, [this] {
+        services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
+    });
     marquee_ = QString(30, QLatin1Char(' ')) + QStringLiteral("Gioca al Vortello  -  un gioco di ") +
                QString::fromUtf8(texts::kMaker) + QStringLiteral("  -  ") + QString::fromUtf8(texts::kFreeware);
     Timer1.setEnabled(true);

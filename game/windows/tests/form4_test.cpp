@@ -21,6 +21,8 @@ protected:
         form = std::make_unique<Form4>(Form4Services{cues, QStringLiteral("/game"),
                                                      [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
         form->show();
+        // The intro cue starts once the window is up.
+        QCoreApplication::processEvents();
     }
 
     Form1& ShowMain() {
@@ -144,6 +146,7 @@ TEST_F(Form4Test, EnteringByTheButtonShowsTheMainWindowClosesAndAsksTheName) {
         form = std::make_unique<Form4>(Form4Services{cues, QStringLiteral("/game"),
                                                      [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
         form->show();
+        QCoreApplication::processEvents();
         form->Timer1.elapse();
         AnswerNameBox(row.typed, row.accept);
         form->Command1.click();
