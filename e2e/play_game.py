@@ -322,7 +322,9 @@ def install(build_dir, prefix, log_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build-dir", required=True)
+    where = parser.add_mutually_exclusive_group(required=True)
+    where.add_argument("--build-dir", help="install this build into a temporary prefix and play that")
+    where.add_argument("--prefix", help="play what is already installed there, e.g. /usr from the package")
     parser.add_argument("--assets-dir", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
@@ -336,8 +338,10 @@ def main():
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     work = tempfile.mkdtemp(prefix="tavoliere-e2e-")
-    prefix = os.path.join(work, "prefix")
-    install(args.build_dir, prefix, os.path.join(args.artifacts, "install.log"))
+    prefix = args.prefix
+    if args.build_dir:
+        prefix = os.path.join(work, "prefix")
+        install(args.build_dir, prefix, os.path.join(args.artifacts, "install.log"))
 
     engine = game.Engine(os.path.join(prefix, "bin", "tavoliere-engine"))
     moves, outcome = game.winning_game(engine)
