@@ -20,7 +20,8 @@ time_to_window() {
         fi
     done
     echo $(( $(now_ms) - start ))
-    kill "$pid"
+    # Only the time to the window matters here, so the program is ended without ceremony.
+    kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
 }
 
