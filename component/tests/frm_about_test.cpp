@@ -99,20 +99,20 @@ TEST_F(About, LoadFillsCaptionTitleAndVersion) {
 TEST_F(About, GetKeyValueReadsStringsAndNumbers) {
     const struct {
         ValueType type;
-        std::vector<std::uint8_t> bytes;
         frmAbout::KeyRead outcome;
+        std::vector<std::uint8_t> bytes;
         std::string text;
     } cases[] = {
-        {ValueType::kString, registry::stringBytes("/usr/bin/info", true), frmAbout::KeyRead::kRead, "/usr/bin/info"},
-        {ValueType::kString, registry::stringBytes("/usr/bin/info", false), frmAbout::KeyRead::kRead, "/usr/bin/info"},
-        {ValueType::kString, registry::stringBytes("", true), frmAbout::KeyRead::kRead, ""},
-        {ValueType::kNumber, {0x05, 0x01, 0x00, 0x00}, frmAbout::KeyRead::kRead, "261"},
-        {ValueType::kNumber, {0xff, 0xff, 0xff, 0xff}, frmAbout::KeyRead::kRead, "-1"},
-        {ValueType::kExpandString, registry::stringBytes("%HOME%/info"), frmAbout::KeyRead::kRead, "as passed"},
-        {ValueType::kBinary, {1, 2, 3}, frmAbout::KeyRead::kRead, "as passed"},
-        {ValueType::kString, {}, frmAbout::KeyRead::kFault, ""},
-        {ValueType::kString, std::vector<std::uint8_t>(1025, 'a'), frmAbout::KeyRead::kNotRead, ""},
-        {ValueType::kString, std::vector<std::uint8_t>(1024, 'a'), frmAbout::KeyRead::kRead, std::string(1024, 'a')},
+        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", true), "/usr/bin/info"},
+        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", false), "/usr/bin/info"},
+        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("", true), ""},
+        {ValueType::kNumber, frmAbout::KeyRead::kRead, {0x05, 0x01, 0x00, 0x00}, "261"},
+        {ValueType::kNumber, frmAbout::KeyRead::kRead, {0xff, 0xff, 0xff, 0xff}, "-1"},
+        {ValueType::kExpandString, frmAbout::KeyRead::kRead, registry::stringBytes("%HOME%/info"), "as passed"},
+        {ValueType::kBinary, frmAbout::KeyRead::kRead, {1, 2, 3}, "as passed"},
+        {ValueType::kString, frmAbout::KeyRead::kFault, {}, ""},
+        {ValueType::kString, frmAbout::KeyRead::kNotRead, std::vector<std::uint8_t>(1025, 'a'), ""},
+        {ValueType::kString, frmAbout::KeyRead::kRead, std::vector<std::uint8_t>(1024, 'a'), std::string(1024, 'a')},
     };
     for (const auto& c : cases) {
         setValue(kPathKey, "PATH", c.type, c.bytes);
@@ -150,24 +150,24 @@ TEST_F(About, SystemInfoStartsWhatTheEntriesName) {
         const char* name;
         std::optional<std::pair<ValueType, std::string>> entry1;
         std::optional<std::string> entry2;
-        shell::StartResult launch;
         std::vector<std::string> started;  // programs asked for, in order
+        shell::StartResult launch;
         bool message;
     } cases[] = {
         {"entry 1 alone", std::pair{ValueType::kString, std::string("/opt/sys info/info")}, std::nullopt,
-         shell::StartResult::kStarted, {"/opt/sys info/info"}, false},
+         {"/opt/sys info/info"}, shell::StartResult::kStarted, false},
         {"entry 1 before entry 2", std::pair{ValueType::kString, std::string("/opt/info")}, folderWithProgram,
-         shell::StartResult::kStarted, {"/opt/info"}, false},
-        {"entry 2 folder with the program", std::nullopt, folderWithProgram, shell::StartResult::kStarted,
-         {folderWithProgram + "/MSINFO32.EXE"}, false},
-        {"entry 2 folder without it", std::nullopt, emptyFolder, shell::StartResult::kStarted, {}, true},
-        {"no entries", std::nullopt, std::nullopt, shell::StartResult::kStarted, {}, true},
+         {"/opt/info"}, shell::StartResult::kStarted, false},
+        {"entry 2 folder with the program", std::nullopt, folderWithProgram, {folderWithProgram + "/MSINFO32.EXE"},
+         shell::StartResult::kStarted, false},
+        {"entry 2 folder without it", std::nullopt, emptyFolder, {}, shell::StartResult::kStarted, true},
+        {"no entries", std::nullopt, std::nullopt, {}, shell::StartResult::kStarted, true},
         {"entry 1 not startable", std::pair{ValueType::kString, std::string("/no/such/info")}, folderWithProgram,
-         shell::StartResult::kNotFound, {"/no/such/info"}, true},
+         {"/no/such/info"}, shell::StartResult::kNotFound, true},
         {"entry 1 expandable", std::pair{ValueType::kExpandString, std::string("/opt/info")}, folderWithProgram,
-         shell::StartResult::kNotFound, {""}, true},
+         {""}, shell::StartResult::kNotFound, true},
         {"entry 1 of zero length", std::pair{ValueType::kString, std::string()}, folderWithProgram,
-         shell::StartResult::kStarted, {}, true},
+         {}, shell::StartResult::kStarted, true},
     };
     for (const auto& c : cases) {
         store.deleteKey(Root::kLocalMachine, kPathKey);
