@@ -83,6 +83,10 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     Image1.setPicture(indicator);
     Image2.setVisible(false);
     Image1.setVisible(false);
+    introCue_.setSingleShot(true);
+    connect(&introCue_, &QTimer::timeout, this, [this] {
+        services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
+    });
     connectHandlers();
 }
 
@@ -139,9 +143,7 @@ void Form4::closeEvent(QCloseEvent* event) {
 void Form4::Form_Load() {
     // Opening the sound device the first time can take a noticeable while: start the cue once the
     // window is on the screen rather than keep it from appearing.
-    QTimer::singleShot(0, this, [this] {
-        services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
-    });
+    introCue_.start(0);
     marquee_ = QString(30, QLatin1Char(' ')) + QStringLiteral("Gioca al Vortello  -  un gioco di ") +
                QString::fromUtf8(texts::kMaker) + QStringLiteral("  -  ") + QString::fromUtf8(texts::kFreeware);
     Timer1.setEnabled(true);

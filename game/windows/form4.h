@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 #include "controls/form.h"
@@ -80,6 +81,8 @@ private:
 
     Form4Services services_;
     QPixmap picture_;
+    // Plays the intro cue once the window is up.
+    QTimer introCue_;
     bool loaded_ = false;
     QString marquee_;
     bool blinkState_ = false;

@@ -58,6 +58,12 @@ frmchiusura::frmchiusura(const FrmchiusuraServices& services, const Form1& main,
     setWindowIcon(QIcon(QStringLiteral(":/game/chiusura.ico")));
     place(picScroll, {0, -600, 5640, 3375});
     connect(&picScroll, &controls::PictureBox::clicked, this, &frmchiusura::EndProgram);
+    activation_.setSingleShot(true);
+    connect(&activation_, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            ScrollCredits();
+        }
+    });
 }
 
 frmchiusura::~frmchiusura() = default;
@@ -83,14 +89,7 @@ QString frmchiusura::CreditsText() {
 bool frmchiusura::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         // A pass runs its own event dispatch, so it starts after the activation has been handled.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible()) {
-                    ScrollCredits();
-                }
-            },
-            Qt::QueuedConnection);
+        activation_.start(0);
     }
     return controls::Form::event(event);
 }

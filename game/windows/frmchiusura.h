@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -77,6 +78,8 @@ private:
 
     FrmchiusuraServices services_;
     const Form1& main_;
+    // Starts a pass once an activation has been handled.
+    QTimer activation_;
     QFont scrollFont_;
     QColor scrollColor_{0x80, 0x80, 0x80};
     bool loaded_ = false;

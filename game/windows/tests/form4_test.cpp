@@ -116,20 +116,30 @@ TEST_F(Form4Test, PointerOverAButtonShowsItsIndicatorAndTheSurfaceHidesBoth) {
     EXPECT_FALSE(form->Image2.isVisible());
 }
 
-// Answers the name box once it is open, after checking what it asks.
-void AnswerNameBox(const QString& typed, bool accept) {
-    QTimer::singleShot(0, [typed, accept] {
-        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), "Nome Giocatore");
-        EXPECT_EQ(box->labelText(), "Inserisci Il Tuo Nome..");
-        EXPECT_EQ(box->textValue(), "Giocatore");
-        if (!typed.isNull()) {
-            box->setTextValue(typed);
-        }
-        accept ? box->accept() : box->reject();
-    });
-}
+// Answers the name box once it has opened, after checking what it asks.
+class NameBoxAnswer {
+public:
+    NameBoxAnswer(const QString& typed, bool accept) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, typed, accept] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            poll_.stop();
+            EXPECT_EQ(box->windowTitle(), "Nome Giocatore");
+            EXPECT_EQ(box->labelText(), "Inserisci Il Tuo Nome..");
+            EXPECT_EQ(box->textValue(), "Giocatore");
+            if (!typed.isNull()) {
+                box->setTextValue(typed);
+            }
+            accept ? box->accept() : box->reject();
+        });
+        poll_.start(1);
+    }
+
+private:
+    QTimer poll_;
+};
 
 TEST_F(Form4Test, EnteringByTheButtonShowsTheMainWindowClosesAndAsksTheName) {
     const struct {
@@ -148,7 +158,7 @@ TEST_F(Form4Test, EnteringByTheButtonShowsTheMainWindowClosesAndAsksTheName) {
         form->show();
         QCoreApplication::processEvents();
         form->Timer1.elapse();
-        AnswerNameBox(row.typed, row.accept);
+        const NameBoxAnswer answer(row.typed, row.accept);
         form->Command1.click();
         ASSERT_NE(main, nullptr) << row.what;
         EXPECT_TRUE(main->isVisible()) << row.what;
