@@ -157,7 +157,7 @@ InvokeResult Control::invoke(DispId dispId, MemberKind kind, Arguments& args) {
 InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) {
     const QMetaObject& meta = *metaObject();
     const int index = meta.indexOfProperty(member.name.toLatin1().constData());
-    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 is not implemented").arg(member.name));
+    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 has no method behind it in this control").arg(member.name));
     const QMetaProperty property = meta.property(index);
     if (member.kind == MemberKind::PropertyGet) return {InvokeStatus::Ok, fromQVariant(property.read(this), member.result), {}};
     if (!property.write(this, toQVariant(args.front()))) {
@@ -168,7 +168,7 @@ InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) 
 
 InvokeResult Control::invokeMethod(const MemberInfo& member, Arguments& args) {
     const int index = findMethod(*metaObject(), member.name);
-    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 is not implemented").arg(member.name));
+    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 has no method behind it in this control").arg(member.name));
     // The meta-object call takes pointers to the native values; by-reference parameters bind to
     // them directly, so their new values can be copied back afterwards.
     std::vector<NativeValue> natives;

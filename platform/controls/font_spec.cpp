@@ -14,10 +14,10 @@ QString SubstituteFace(const QString& face) {
     return face;
 }
 
-QFont MakeFont(const FontSpec& spec) {
-    QFont font(SubstituteFace(spec.face));
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
-    font.setBold(spec.bold);
+QFont MakeFont(const FontSpec& wanted) {
+    QFont font(SubstituteFace(wanted.face));
+    font.setPixelSize(static_cast<int>(std::lround(wanted.points * 96.0 / 72.0)));
+    font.setBold(wanted.bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

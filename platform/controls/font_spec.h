@@ -17,6 +17,6 @@ struct FontSpec {
 [[nodiscard]] QString SubstituteFace(const QString& face);
 
 // The size is set in pixels (points x 96 / 72, rounded), so text measures the same on every screen.
-[[nodiscard]] QFont MakeFont(const FontSpec& spec);
+[[nodiscard]] QFont MakeFont(const FontSpec& wanted);
 
 }  // namespace controls

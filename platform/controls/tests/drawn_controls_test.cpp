@@ -24,17 +24,17 @@ TEST(Twips, ConvertToTheNearestPixel) {
 }
 
 TEST(Fonts, LayoutFacesMapOntoLiberationFontsSizedInPixels) {
-    const struct { FontSpec spec; QString family; int pixels; } rows[] = {
+    const struct { FontSpec wanted; QString family; int pixels; } rows[] = {
         {{"MS Sans Serif", 9.75, true}, "Liberation Sans", 13},
         {{"MS Sans Serif", 8.25, true}, "Liberation Sans", 11},
         {{"Times New Roman", 36, true}, "Liberation Serif", 48},
         {{"DejaVu Sans", 12, false}, "DejaVu Sans", 16},
     };
     for (const auto& row : rows) {
-        const QFont font = MakeFont(row.spec);
+        const QFont font = MakeFont(row.wanted);
         EXPECT_EQ(font.family(), row.family);
         EXPECT_EQ(font.pixelSize(), row.pixels);
-        EXPECT_EQ(font.bold(), row.spec.bold);
+        EXPECT_EQ(font.bold(), row.wanted.bold);
     }
 }
 
