@@ -49,6 +49,19 @@ const FileRegistry::OpenKey* FileRegistry::findOpen(KeyHandle key) const {
     return found == handles_.end() ? nullptr : &found->second;
 }
 
+const FileRegistry::OpenKey* FileRegistry::findWritable(KeyHandle key, Status& refusal) {
+    const OpenKey* open = findOpen(key);
+    if (open == nullptr) {
+        refusal = fail(Status::kInvalidHandle, "not an open key");
+        return nullptr;
+    }
+    if (open->access != Access::kReadWrite) {
+        refusal = fail(Status::kAccessDenied, "key " + inQuotes(open->path) + " was opened for reading only");
+        return nullptr;
+    }
+    return open;
+}
+
 KeyHandle FileRegistry::addHandle(OpenKey openKey) {
     while (nextHandle_ == kNoKey || handles_.contains(nextHandle_)) {
         ++nextHandle_;
@@ -179,12 +192,10 @@ Status FileRegistry::queryValue(KeyHandle key, std::string_view name, ValueType&
 Status FileRegistry::setValue(KeyHandle key, std::string_view name, ValueType type,
                               std::span<const std::uint8_t> bytes) {
     const std::lock_guard guard(mutex_);
-    const OpenKey* open = findOpen(key);
+    Status refusal = Status::kSuccess;
+    const OpenKey* open = findWritable(key, refusal);
     if (open == nullptr) {
-        return fail(Status::kInvalidHandle, "not an open key");
-    }
-    if (open->access != Access::kReadWrite) {
-        return fail(Status::kAccessDenied, "key " + inQuotes(open->path) + " was opened for reading only");
+        return refusal;
     }
     if (!isValidValueName(name) || !isKnownType(type) || bytes.size() > kMaxValueBytes ||
         (type == ValueType::kNumber && bytes.size() != 4)) {
@@ -203,12 +214,10 @@ Status FileRegistry::setValue(KeyHandle key, std::string_view name, ValueType ty
 
 Status FileRegistry::deleteValue(KeyHandle key, std::string_view name) {
     const std::lock_guard guard(mutex_);
-    const OpenKey* open = findOpen(key);
+    Status refusal = Status::kSuccess;
+    const OpenKey* open = findWritable(key, refusal);
     if (open == nullptr) {
-        return fail(Status::kInvalidHandle, "not an open key");
-    }
-    if (open->access != Access::kReadWrite) {
-        return fail(Status::kAccessDenied, "key " + inQuotes(open->path) + " was opened for reading only");
+        return refusal;
     }
     const std::string path = open->path;
     return change(open->root, [&](Hive& hive) {

@@ -42,6 +42,8 @@ private:
     Status fail(Status status, std::string message);
     Status succeed();
     const OpenKey* findOpen(KeyHandle key) const;
+    // The open key behind a handle opened for writing; null with lastError set (status in `refusal`) otherwise.
+    const OpenKey* findWritable(KeyHandle key, Status& refusal);
     KeyHandle addHandle(OpenKey openKey);
     Status load(Root root, Hive& hive);
     // One read-modify-write of a root under its file lock; saves only when `edit` succeeds.

@@ -128,8 +128,7 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The first open of the process loads the sound bank and connects to the sound server.
-void BM_FirstOpenAndPlay(benchmark::State& state)
+void BM_OpenAndPlay(benchmark::State& state)
 {
     Setup& s = setup();
     for ([[maybe_unused]] auto _ : state) {
@@ -141,21 +140,9 @@ void BM_FirstOpenAndPlay(benchmark::State& state)
     }
     state.SetLabel(s.realOutput ? "sound server" : "offline (no sound server)");
 }
-BENCHMARK(BM_FirstOpenAndPlay)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_WarmOpenAndPlay(benchmark::State& state)
-{
-    Setup& s = setup();
-    for ([[maybe_unused]] auto _ : state) {
-        failIfNot(state, s.open(), "open");
-        failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
-        state.PauseTiming();
-        failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
-        state.ResumeTiming();
-    }
-    state.SetLabel(s.realOutput ? "sound server" : "offline (no sound server)");
-}
-BENCHMARK(BM_WarmOpenAndPlay)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first open of the process loads the sound bank and connects to the sound server; later ones are warm.
+BENCHMARK(BM_OpenAndPlay)->Name("BM_FirstOpenAndPlay")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndPlay)->Name("BM_WarmOpenAndPlay")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void settle(Setup& s)
 {
