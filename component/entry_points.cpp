@@ -19,8 +19,8 @@ components::ServerLifetime& lifetime() {
 
 components::WidgetClassFactory& sonarelloFactory() {
     static components::WidgetClassFactory factory(
-        sonarello::typeLibrary(), sonarello::kClassId, [](QWidget* parent) { return new sonarello::Sonarello(parent); },
-        lifetime());
+        sonarello::typeLibrary(), sonarello::kClassId,
+        [](QWidget* parent) { return new sonarello::Sonarello(parent); }, lifetime());
     return factory;
 }
 
@@ -33,7 +33,8 @@ components::WidgetClassFactory& midiFilenameFactory() {
 
 }  // namespace
 
-extern "C" SONARELLO_EXPORT std::int32_t DllGetClassObject(const QUuid* clsid, const QUuid* iid, void** object) {
+extern "C" SONARELLO_EXPORT std::int32_t DllGetClassObject(const QUuid* clsid, const QUuid* iid,
+                                                           void** object) {
     const std::array<components::ClassFactory*, 2> factories{&sonarelloFactory(), &midiFilenameFactory()};
     return components::getClassObject(factories, clsid, iid, object);
 }

@@ -37,16 +37,16 @@ constexpr std::size_t kValueBufferLength = 1024;
 
 // A label that reports a click on it.
 class ClickableLabel final : public QLabel {
-public:
+  public:
     ClickableLabel(const QString& text, QWidget* parent, std::function<void()> clicked)
         : QLabel(text, parent), clicked_(std::move(clicked)) {}
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
     }
 
-private:
+  private:
     std::function<void()> clicked_;
 };
 
@@ -80,15 +80,16 @@ std::string numberText(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 AboutServices systemAboutServices() {
-    return AboutServices{registry::systemRegistry(), shell::systemProgramLauncher(), shell::systemDocumentOpener(),
-                         [](QWidget* owner, const QString& text) {
+    return AboutServices{registry::systemRegistry(), shell::systemProgramLauncher(),
+                         shell::systemDocumentOpener(), [](QWidget* owner, const QString& text) {
                              QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, owner);
                              box.exec();
                          }};
 }
 
 frmAbout::frmAbout(AboutServices services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       services_(std::move(services)),
       picIcon(place(new QLabel(this), "picIcon", {240, 240, 435, 390})),
       lblTitle(label({}, this, "lblTitle", {1050, 240, 3885, 480})),
@@ -96,7 +97,8 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
       lblDescription(label(QStringLiteral("A MIDI music player component by the tavoliere developers, "
                                           "written in C++ with Qt."),
                            this, "lblDescription", {1050, 1125, 3885, 510})),
-      Label1(label(QStringLiteral("Visit the component's web site:"), this, "Label1", {1080, 1680, 3885, 225})),
+      Label1(
+          label(QStringLiteral("Visit the component's web site:"), this, "Label1", {1080, 1680, 3885, 225})),
       Label2(place(new ClickableLabel(QStringLiteral("http://www.example.com/sonarello"), this,
                                       [this] { Label2Click(); }),
                    "Label2", {1080, 1920, 3885, 210})),
@@ -104,7 +106,8 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
                                          "It is free: nobody may ask a fee for it."),
                           this, "lblDisclaimer", {255, 2625, 3870, 825})),
       cmdOK(place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", {4245, 2625, 1260, 345})),
-      cmdSysInfo(place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo", {4260, 3075, 1245, 345})) {
+      cmdSysInfo(place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo",
+                       {4260, 3075, 1245, 345})) {
     setFixedSize(controls::TwipsToPixels(kWidthTwips), controls::TwipsToPixels(kHeightTwips));
     const QFont font = controls::MakeFont({QStringLiteral("MS Sans Serif"), 8.25, false});
     setFont(font);
@@ -130,7 +133,8 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
 
 void frmAbout::Form_Load() {
     setWindowTitle(QStringLiteral("About ") + kTitle);
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3").arg(kVersion.major).arg(kVersion.minor).arg(kVersion.revision));
+    lblVersion->setText(
+        QStringLiteral("Version %1.%2.%3").arg(kVersion.major).arg(kVersion.minor).arg(kVersion.revision));
     lblTitle->setText(kTitle);
 }
 
@@ -144,7 +148,9 @@ void frmAbout::paintEvent(QPaintEvent* event) {
     painter.drawLine(controls::ToPixels(105, 2460), controls::ToPixels(5654, 2460));
 }
 
-void frmAbout::Label2Click() { services_.opener.openDocument(this, "open", Label2->text().toLocal8Bit().toStdString()); }
+void frmAbout::Label2Click() {
+    services_.opener.openDocument(this, "open", Label2->text().toLocal8Bit().toStdString());
+}
 
 frmAbout::KeyRead frmAbout::GetKeyValue(registry::Root KeyRoot, const std::string& KeyName,
                                         const std::string& SubKeyRef, std::string& KeyVal) {
@@ -188,7 +194,8 @@ void frmAbout::StartSysInfo() {
         if (startProgram(path)) return;
     } else if (first == KeyRead::kNotRead) {
         std::string folder;
-        if (GetKeyValue(registry::Root::kLocalMachine, kInfoFolderKey, kInfoFolderValue, folder) == KeyRead::kRead) {
+        if (GetKeyValue(registry::Root::kLocalMachine, kInfoFolderKey, kInfoFolderValue, folder) ==
+            KeyRead::kRead) {
             const std::string program = folder + kInfoProgram;
             if (shell::fileExists(program) && startProgram(program)) return;
         }

@@ -29,7 +29,7 @@ AboutServices systemAboutServices();
 // a button that starts the system-information program named in the registry.
 class frmAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmAbout(AboutServices services, QWidget* parent = nullptr);
 
     static constexpr int kWidthTwips = 5730;
@@ -54,10 +54,10 @@ public:
 
     static constexpr char kSysInfoUnavailable[] = "System Information Is Unavailable At This Time";
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void Form_Load();
     void Label2Click();
     // True when the program at `path` (local encoding) was started.

@@ -27,13 +27,16 @@ Widget* place(Widget* widget, const char* name, const controls::TwipsRect& box) 
 // The preview's stored settings: only the host's extent keys, so every setting has its default.
 components::PropertyBag previewSettings() {
     components::PropertyBag bag;
-    bag.write(QString::fromUtf16(components::ControlSite::kExtentXKey), std::int32_t{794}, components::Variant{});
-    bag.write(QString::fromUtf16(components::ControlSite::kExtentYKey), std::int32_t{688}, components::Variant{});
+    bag.write(QString::fromUtf16(components::ControlSite::kExtentXKey), std::int32_t{794},
+              components::Variant{});
+    bag.write(QString::fromUtf16(components::ControlSite::kExtentYKey), std::int32_t{688},
+              components::Variant{});
     return bag;
 }
 
 QSize pageSize() {
-    return {controls::TwipsToPixels(MidiFilename::kWidthTwips), controls::TwipsToPixels(MidiFilename::kHeightTwips)};
+    return {controls::TwipsToPixels(MidiFilename::kWidthTwips),
+            controls::TwipsToPixels(MidiFilename::kHeightTwips)};
 }
 
 }  // namespace
@@ -64,7 +67,8 @@ void MidiFilename::SelectionChanged() {
     const QList<components::Control*> selection = selectedControls();
     if (selection.isEmpty()) return;
     components::Arguments none;
-    const components::InvokeResult name = selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
+    const components::InvokeResult name =
+        selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
     if (name.ok()) txtFileName->setText(name.value.toText());
 }
 

@@ -15,7 +15,7 @@ class Sonarello;
 // the preview state: "&Play Preview" when none was started.
 class MidiFilename : public components::PropertyPage {
     Q_OBJECT
-public:
+  public:
     explicit MidiFilename(QWidget* parent = nullptr);
     ~MidiFilename() override;  // Terminate: stops any preview
 
@@ -24,11 +24,11 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
-protected:
+  protected:
     void SelectionChanged() override;
     void ApplyChanges() override;
 
-private:
+  private:
     void cmdBrowseClick();
     void cmdPreviewClick();
 

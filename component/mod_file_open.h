@@ -14,8 +14,8 @@ namespace modFileOpen {
 
 inline constexpr std::uint32_t kFileBufferLength = 1024;
 inline constexpr std::uint32_t kFileTitleLength = 512;
-inline constexpr std::uint32_t kOpenFlags = shell::kOfnCreatePrompt | shell::kOfnExplorer |
-                                            shell::kOfnNoDereferenceLinks | shell::kOfnLongNames;
+inline constexpr std::uint32_t kOpenFlags =
+    shell::kOfnCreatePrompt | shell::kOfnExplorer | shell::kOfnNoDereferenceLinks | shell::kOfnLongNames;
 
 // The module's record: it outlives every page, and each ShowOpenDialog writes its fields again.
 shell::OpenFileName& record();

@@ -21,7 +21,8 @@ Services& services() {
 
 std::optional<components::WindowMessage> notifyMessage(const QEvent& event) {
     const auto& notify = static_cast<const mci::NotifyEvent&>(event);
-    return components::WindowMessage{mci::kMciNotifyMessage, notify.outcome(), static_cast<std::intptr_t>(notify.deviceId())};
+    return components::WindowMessage{mci::kMciNotifyMessage, notify.outcome(),
+                                     static_cast<std::intptr_t>(notify.deviceId())};
 }
 
 std::uint32_t send(const std::string& command, QWidget* callbackWindow) {
@@ -59,8 +60,8 @@ void resetState() {
 void MidiOpenPlay() {
     State& s = state();
     std::array<char, kShortPathLength> shortPath{};
-    const std::uint32_t length =
-        services().shortPath(s.MidiFile.c_str(), shortPath.data(), static_cast<std::uint32_t>(shortPath.size()));
+    const std::uint32_t length = services().shortPath(s.MidiFile.c_str(), shortPath.data(),
+                                                      static_cast<std::uint32_t>(shortPath.size()));
     s.MidiFile.assign(shortPath.data(), std::min<std::size_t>(length, shortPath.size()));
 
     if (!s.MidiPlaying) {
@@ -100,7 +101,8 @@ void UnhookMidiWindow() {
     s.PrevWndProcWindow = nullptr;
 }
 
-std::int32_t MidiWndProc(QWidget* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::int32_t MidiWndProc(QWidget* window, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
     State& s = state();
     if (message == mci::kMciNotifyMessage && wParam == mci::kNotifySuccessful) {
         if (s.MidiRepeat) {

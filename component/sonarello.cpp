@@ -1,7 +1,7 @@
 #include "sonarello.h"
 
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 
 #include "about_window.h"
 #include "mod_midi.h"

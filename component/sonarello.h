@@ -15,7 +15,7 @@ class Sonarello : public components::Control {
     Q_PROPERTY(int PlayFrom READ PlayFrom WRITE putPlayFrom)
     Q_PROPERTY(int PlayTo READ PlayTo WRITE putPlayTo)
     Q_PROPERTY(QString FileName READ FileName WRITE putFileName)
-public:
+  public:
     explicit Sonarello(QWidget* parent = nullptr);
     ~Sonarello() override;  // Terminate
 
@@ -55,11 +55,11 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     // The one path of every property write: store and the member's own steps, then notify the
     // host with the setting's store key.
     template <typename Steps>

@@ -17,11 +17,14 @@ MemberInfo get(const char* name, std::int32_t id, VariantType type, const char* 
 }
 
 MemberInfo put(const char* name, std::int32_t id, VariantType type, const char* help) {
-    return {text(name), MemberKind::PropertyPut, id, {{text("value"), type, false}}, VariantType::Empty, false, text(help)};
+    return {
+        text(name), MemberKind::PropertyPut, id, {{text("value"), type, false}}, VariantType::Empty, false,
+        text(help)};
 }
 
 components::TypeLibrary build() {
-    const char* enabledHelp = "Returns/sets a value that determines whether an object can respond to user-generated events.";
+    const char* enabledHelp =
+        "Returns/sets a value that determines whether an object can respond to user-generated events.";
     const char* repeatHelp = "Repeats the midi file when it has completed playing.";
     const char* fromHelp = "Specifies the starting point of the Midi file.";
     const char* fileHelp = "Filename of the Midi file to play.";
@@ -33,9 +36,21 @@ components::TypeLibrary build() {
         {
             get("Enabled", dispid::kEnabled, VariantType::Boolean, enabledHelp),
             put("Enabled", dispid::kEnabled, VariantType::Boolean, enabledHelp),
-            {text("MidiPlay"), MemberKind::Method, dispid::kMidiPlay, {}, VariantType::Int32, false, text("Plays the Midi Device")},
+            {text("MidiPlay"),
+             MemberKind::Method,
+             dispid::kMidiPlay,
+             {},
+             VariantType::Int32,
+             false,
+             text("Plays the Midi Device")},
             {text("MidiStop"), MemberKind::Method, dispid::kMidiStop, {}, VariantType::Int32, false, {}},
-            {text("RaiseCompleted"), MemberKind::Method, dispid::kRaiseCompleted, {}, VariantType::Empty, true, {}},
+            {text("RaiseCompleted"),
+             MemberKind::Method,
+             dispid::kRaiseCompleted,
+             {},
+             VariantType::Empty,
+             true,
+             {}},
             {text("RaiseError"),
              MemberKind::Method,
              dispid::kRaiseError,
@@ -65,15 +80,21 @@ components::TypeLibrary build() {
              VariantType::Empty,
              true,
              {}},
-            {text("Completed"), MemberKind::Method, eventid::kCompleted, {}, VariantType::Empty, false,
+            {text("Completed"),
+             MemberKind::Method,
+             eventid::kCompleted,
+             {},
+             VariantType::Empty,
+             false,
              text("Midi file has completed playing.")},
         }};
-    components::ClassInfo sonarelloClass{text("Sonarello"), text(kProgId), kClassId, true, kInterfaceId,
-                                         kEventInterfaceId, {kMidiFilenamePageId}};
+    components::ClassInfo sonarelloClass{
+        text("Sonarello"), text(kProgId),        kClassId, true, kInterfaceId,
+        kEventInterfaceId, {kMidiFilenamePageId}};
     components::PageClassInfo page{text("MidiFilename"), kMidiFilenamePageId, text("_MidiFilename"),
                                    kMidiFilenameInterfaceId};
-    return {text("SonarelloLib"), kLibraryId, 3, 0, 0x0409, text("Sonarello"), true,
-            {sonarelloClass}, {dispatch, events}, {page}};
+    return {text("SonarelloLib"), kLibraryId,         3,     0, 0x0409, text("Sonarello"), true,
+            {sonarelloClass},     {dispatch, events}, {page}};
 }
 
 }  // namespace

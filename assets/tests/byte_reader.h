@@ -11,12 +11,12 @@ namespace asset_files {
 // A bounds-checked cursor over a file's bytes. Every read past the end throws FormatError,
 // so the readers built on it report a truncated file instead of reading beyond it.
 class FormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t position() const { return position_; }
@@ -57,7 +57,7 @@ public:
     }
     void skip(std::size_t count) { take(count); }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };

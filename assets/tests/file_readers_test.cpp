@@ -28,13 +28,13 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 Bytes Text(const char* text) { return Bytes(text, text + std::char_traits<char>::length(text)); }
 
 Bytes U32le(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 Bytes U32be(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v)};
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
 struct BrokenCase {
@@ -141,11 +141,16 @@ TEST(WaveSummaryTest, RejectsBrokenFiles) {
 }
 
 Bytes Midi(const Bytes& track, std::uint16_t trackCount = 1) {
-    return Join({Text("MThd"), U32be(6), {0, 1, 0, static_cast<std::uint8_t>(trackCount), 0x01, 0xE0}, Text("MTrk"),
-                 U32be(static_cast<std::uint32_t>(track.size())), track});
+    return Join({Text("MThd"),
+                 U32be(6),
+                 {0, 1, 0, static_cast<std::uint8_t>(trackCount), 0x01, 0xE0},
+                 Text("MTrk"),
+                 U32be(static_cast<std::uint32_t>(track.size())),
+                 track});
 }
 
-// One second a quarter note; a note of one quarter with a running-status note-off, then the end a quarter later.
+// One second a quarter note; a note of one quarter with a running-status note-off, then the end a quarter
+// later.
 const Bytes kTempo = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};
 const Bytes kNote = {0x00, 0x99, 0x24, 0x64, 0x83, 0x60, 0x24, 0x00};
 const Bytes kEnd = {0x83, 0x60, 0xFF, 0x2F, 0x00};

@@ -100,7 +100,8 @@ std::uint32_t ReadTrack(std::span<const std::uint8_t> body, std::map<std::uint32
     throw FormatError("track without End of Track");
 }
 
-double SecondsAt(std::uint32_t endTick, const std::map<std::uint32_t, std::uint32_t>& tempoMap, int division) {
+double SecondsAt(std::uint32_t endTick, const std::map<std::uint32_t, std::uint32_t>& tempoMap,
+                 int division) {
     double seconds = 0.0;
     std::uint32_t tick = 0;
     std::uint32_t tempo = kDefaultTempo;

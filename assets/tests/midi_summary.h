@@ -12,8 +12,8 @@ struct MidiSummary {
     int trackCount = 0;
     int division = 0;  // ticks per quarter note
     int tempoEvents = 0;
-    std::uint32_t lastTick = 0;  // latest End of Track over all tracks
-    double seconds = 0.0;        // lastTick converted through the tempo map
+    std::uint32_t lastTick = 0;       // latest End of Track over all tracks
+    double seconds = 0.0;             // lastTick converted through the tempo map
     std::set<int> channelsWithNotes;  // 0-based; channel 10 is 9
     std::set<int> programs;           // program changes seen on channels other than 9
 };

@@ -14,16 +14,16 @@
 #include <set>
 
 #include "file_bytes.h"
-#include "test_name.h"
 #include "gif_summary.h"
 #include "icon_directory.h"
+#include "test_name.h"
 
 namespace asset_files {
 namespace {
 
 // QPixmap needs a GUI application; one lives for the whole test run.
 class GuiEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,7 +32,7 @@ public:
     }
     void TearDown() override { app_.reset(); }
 
-private:
+  private:
     int argc_ = 1;
     char name_[13] = "assets_tests";
     std::array<char*, 2> argv_{name_, nullptr};
@@ -165,8 +165,8 @@ struct IconCase {
 
 TEST(IconFilesTest, HoldExactlyTheImageSizesTheWindowsUse) {
     const IconCase cases[] = {
-        {":/game/tavoliere.ico", {32}},   {":/game/intro.ico", {16}},
-        {":/game/indicatore.ico", {32}},  {":/game/chiusura.ico", {32}},
+        {":/game/tavoliere.ico", {32}},        {":/game/intro.ico", {16}},
+        {":/game/indicatore.ico", {32}},       {":/game/chiusura.ico", {32}},
         {":/game/informazioni.ico", {32, 16}},
     };
     for (const IconCase& icon : cases) {

@@ -23,9 +23,8 @@ struct CueCase {
 };
 
 constexpr CueCase kCues[] = {
-    {"click.wav", 0.02, 0.08},  {"pink.wav", 0.15, 0.6},    {"Inpartita.wav", 0.4, 1.2},
-    {"Vinto.wav", 1.2, 1.8},    {"Perso.wav", 1.2, 1.8},    {"intro.wav", 2.0, 3.0},
-    {"finito.wav", 1.5, 2.5},
+    {"click.wav", 0.02, 0.08}, {"pink.wav", 0.15, 0.6}, {"Inpartita.wav", 0.4, 1.2}, {"Vinto.wav", 1.2, 1.8},
+    {"Perso.wav", 1.2, 1.8},   {"intro.wav", 2.0, 3.0}, {"finito.wav", 1.5, 2.5},
 };
 
 class SoundCueTest : public testing::TestWithParam<CueCase> {};

@@ -17,7 +17,7 @@ inline const std::string kShort = "/run/short/theme.mid";
 
 // Each test starts with the engine as the library loads, the recording service, and one short name.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         modMidi::resetState();
         service.log = &log;
@@ -30,14 +30,16 @@ protected:
     std::unique_ptr<Sonarello> makeInstance() {
         auto instance = std::make_unique<Sonarello>();
         instance->InitProperties();
-        QObject::connect(instance.get(), &components::Control::eventRaised, [this](components::DispId id, components::Arguments& args) {
-            if (id == eventid::kCompleted) {
-                log.push_back({"event Completed", nullptr});
-            } else {
-                log.push_back({"event MidiError " + std::to_string(args[0].toInt32()), nullptr});
-                lastErrorMsg = args[1].toText();
-            }
-        });
+        QObject::connect(
+            instance.get(), &components::Control::eventRaised,
+            [this](components::DispId id, components::Arguments& args) {
+                if (id == eventid::kCompleted) {
+                    log.push_back({"event Completed", nullptr});
+                } else {
+                    log.push_back({"event MidiError " + std::to_string(args[0].toInt32()), nullptr});
+                    lastErrorMsg = args[1].toText();
+                }
+            });
         return instance;
     }
 

@@ -33,7 +33,8 @@ TEST_F(EngineTest, CommandTextsForEachRange) {
         midi->putPlayTo(c.to);
         log.clear();
         EXPECT_EQ(midi->MidiPlay(), 0);
-        // The close comes from the stop inside MidiPlay, under the name just copied: nothing is open under it.
+        // The close comes from the stop inside MidiPlay, under the name just copied: nothing is open under
+        // it.
         EXPECT_EQ(log, (std::vector<Entry>{{"close " + kLong, midi.get()},
                                            {"open " + kShort + " type sequencer", nullptr},
                                            {c.play, midi.get()}}));
@@ -64,10 +65,12 @@ TEST_F(EngineTest, WithoutRepeatCompletionClosesThenRaisesCompleted) {
     notify(*midi, mci::kNotifySuccessful);
     EXPECT_EQ(texts(), (Texts{"close " + kShort, "event Completed"}));
     EXPECT_FALSE(modMidi::state().MidiPlaying);  // Finished: the next MidiPlay may start again
-    EXPECT_EQ(components::windowProc(*midi), &modMidi::MidiWndProc);  // the hook stays until the next stop or play
+    EXPECT_EQ(components::windowProc(*midi),
+              &modMidi::MidiWndProc);  // the hook stays until the next stop or play
     log.clear();
     midi->MidiPlay();
-    EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer", "play " + kShort + " from 0 notify"}));
+    EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer",
+                              "play " + kShort + " from 0 notify"}));
 }
 
 TEST_F(EngineTest, RepeatChangedDuringPlaybackTakesEffectAtTheNextCompletion) {
@@ -89,7 +92,8 @@ TEST_F(EngineTest, PlayErrorOnTheRepeatPathIsReportedThenCompletedIsRaised) {
     service.results["play"] = 282;
     log.clear();
     notify(*midi, mci::kNotifySuccessful);
-    EXPECT_EQ(texts(), (Texts{"play " + kShort + " from 0 notify", "event MidiError 282", "event Completed"}));
+    EXPECT_EQ(texts(),
+              (Texts{"play " + kShort + " from 0 notify", "event MidiError 282", "event Completed"}));
     EXPECT_TRUE(modMidi::state().MidiPlaying);  // Failed start: MidiPlay does nothing until MidiStop
     log.clear();
     midi->MidiPlay();
@@ -155,7 +159,8 @@ TEST_F(EngineTest, AfterAFailedOpenPlayWaitsForStop) {
     service.results.clear();
     log.clear();
     midi->MidiPlay();
-    EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer", "play " + kShort + " from 0 notify"}));
+    EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer",
+                              "play " + kShort + " from 0 notify"}));
 }
 
 TEST_F(EngineTest, StopWhenNothingPlaysSendsCloseOfTheRecordedName) {

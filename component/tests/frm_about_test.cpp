@@ -1,3 +1,5 @@
+#include "frm_about.h"
+
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -9,7 +11,6 @@
 #include <fstream>
 
 #include "file_registry.h"
-#include "frm_about.h"
 
 namespace sonarello {
 namespace {
@@ -22,9 +23,10 @@ constexpr char kFolderKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
 // A registry that passes every call on and notes the rights each key is opened with.
 class AccessLog final : public registry::Registry {
-public:
+  public:
     explicit AccessLog(registry::Registry& inner) : inner_(inner) {}
-    registry::Status openKey(Root root, std::string_view path, registry::Access access, registry::KeyHandle& key) override {
+    registry::Status openKey(Root root, std::string_view path, registry::Access access,
+                             registry::KeyHandle& key) override {
         accesses.push_back(access);
         const registry::Status status = inner_.openKey(root, path, access, key);
         if (status == registry::Status::kSuccess) ++openHandles;
@@ -49,7 +51,9 @@ public:
     registry::Status deleteValue(registry::KeyHandle key, std::string_view name) override {
         return inner_.deleteValue(key, name);
     }
-    registry::Status deleteKey(Root root, std::string_view path) override { return inner_.deleteKey(root, path); }
+    registry::Status deleteKey(Root root, std::string_view path) override {
+        return inner_.deleteKey(root, path);
+    }
     registry::Status subKeyNames(registry::KeyHandle key, std::vector<std::string>& names) override {
         return inner_.subKeyNames(key, names);
     }
@@ -58,13 +62,13 @@ public:
     std::vector<registry::Access> accesses;
     int openHandles = 0;
 
-private:
+  private:
     registry::Registry& inner_;
 };
 
 // The window on a registry in temporary files, a recording launcher and opener, and messages kept.
 class About : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     void setValue(const char* key, const char* name, ValueType type, const std::vector<std::uint8_t>& bytes) {
@@ -85,14 +89,17 @@ protected:
     shell::RecordingProgramLauncher launcher;
     shell::RecordingDocumentOpener opener;
     QStringList messages;
-    frmAbout window{AboutServices{store, launcher, opener, [this](QWidget*, const QString& text) { messages << text; }}};
+    frmAbout window{
+        AboutServices{store, launcher, opener, [this](QWidget*, const QString& text) { messages << text; }}};
 };
 
 TEST_F(About, LoadFillsCaptionTitleAndVersion) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Sonarello"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Sonarello"));
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.0.3"));
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->text(), QStringLiteral("&System Info..."));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+              QStringLiteral("Version 1.0.3"));
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->text(),
+              QStringLiteral("&System Info..."));
     EXPECT_EQ(window.size(), QSize(382, 237));
 }
 
@@ -103,16 +110,20 @@ TEST_F(About, GetKeyValueReadsStringsAndNumbers) {
         std::vector<std::uint8_t> bytes;
         std::string text;
     } cases[] = {
-        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", true), "/usr/bin/info"},
-        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", false), "/usr/bin/info"},
+        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", true),
+         "/usr/bin/info"},
+        {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("/usr/bin/info", false),
+         "/usr/bin/info"},
         {ValueType::kString, frmAbout::KeyRead::kRead, registry::stringBytes("", true), ""},
         {ValueType::kNumber, frmAbout::KeyRead::kRead, {0x05, 0x01, 0x00, 0x00}, "261"},
         {ValueType::kNumber, frmAbout::KeyRead::kRead, {0xff, 0xff, 0xff, 0xff}, "-1"},
-        {ValueType::kExpandString, frmAbout::KeyRead::kRead, registry::stringBytes("%HOME%/info"), "as passed"},
+        {ValueType::kExpandString, frmAbout::KeyRead::kRead, registry::stringBytes("%HOME%/info"),
+         "as passed"},
         {ValueType::kBinary, frmAbout::KeyRead::kRead, {1, 2, 3}, "as passed"},
         {ValueType::kString, frmAbout::KeyRead::kFault, {}, ""},
         {ValueType::kString, frmAbout::KeyRead::kNotRead, std::vector<std::uint8_t>(1025, 'a'), ""},
-        {ValueType::kString, frmAbout::KeyRead::kRead, std::vector<std::uint8_t>(1024, 'a'), std::string(1024, 'a')},
+        {ValueType::kString, frmAbout::KeyRead::kRead, std::vector<std::uint8_t>(1024, 'a'),
+         std::string(1024, 'a')},
     };
     for (const auto& c : cases) {
         setValue(kPathKey, "PATH", c.type, c.bytes);
@@ -126,7 +137,8 @@ TEST_F(About, GetKeyValueGivesEmptyTextForMissingKeysAndValues) {
     setValue(kPathKey, "OTHER", ValueType::kString, registry::stringBytes("x"));
     for (const char* key : {kPathKey, kFolderKey}) {
         std::string value = "as passed";
-        EXPECT_EQ(window.GetKeyValue(Root::kLocalMachine, key, "PATH", value), frmAbout::KeyRead::kNotRead) << key;
+        EXPECT_EQ(window.GetKeyValue(Root::kLocalMachine, key, "PATH", value), frmAbout::KeyRead::kNotRead)
+            << key;
         EXPECT_EQ(value, "");
     }
 }
@@ -138,7 +150,8 @@ TEST_F(About, GetKeyValueOpensKeysWithReadRightsOnly) {
     std::string value;
     EXPECT_EQ(about.GetKeyValue(Root::kLocalMachine, kPathKey, "PATH", value), frmAbout::KeyRead::kRead);
     about.StartSysInfo();
-    EXPECT_EQ(logged.accesses, (std::vector<registry::Access>{registry::Access::kRead, registry::Access::kRead}));
+    EXPECT_EQ(logged.accesses,
+              (std::vector<registry::Access>{registry::Access::kRead, registry::Access::kRead}));
     EXPECT_EQ(logged.openHandles, 0);
 }
 
@@ -154,29 +167,56 @@ TEST_F(About, SystemInfoStartsWhatTheEntriesName) {
         shell::StartResult launch;
         bool message;
     } cases[] = {
-        {"entry 1 alone", std::pair{ValueType::kString, std::string("/opt/sys info/info")}, std::nullopt,
-         {"/opt/sys info/info"}, shell::StartResult::kStarted, false},
-        {"entry 1 before entry 2", std::pair{ValueType::kString, std::string("/opt/info")}, folderWithProgram,
-         {"/opt/info"}, shell::StartResult::kStarted, false},
-        {"entry 2 folder with the program", std::nullopt, folderWithProgram, {folderWithProgram + "/MSINFO32.EXE"},
-         shell::StartResult::kStarted, false},
+        {"entry 1 alone",
+         std::pair{ValueType::kString, std::string("/opt/sys info/info")},
+         std::nullopt,
+         {"/opt/sys info/info"},
+         shell::StartResult::kStarted,
+         false},
+        {"entry 1 before entry 2",
+         std::pair{ValueType::kString, std::string("/opt/info")},
+         folderWithProgram,
+         {"/opt/info"},
+         shell::StartResult::kStarted,
+         false},
+        {"entry 2 folder with the program",
+         std::nullopt,
+         folderWithProgram,
+         {folderWithProgram + "/MSINFO32.EXE"},
+         shell::StartResult::kStarted,
+         false},
         {"entry 2 folder without it", std::nullopt, emptyFolder, {}, shell::StartResult::kStarted, true},
         {"no entries", std::nullopt, std::nullopt, {}, shell::StartResult::kStarted, true},
-        {"entry 1 not startable", std::pair{ValueType::kString, std::string("/no/such/info")}, folderWithProgram,
-         {"/no/such/info"}, shell::StartResult::kNotFound, true},
-        {"entry 1 expandable", std::pair{ValueType::kExpandString, std::string("/opt/info")}, folderWithProgram,
-         {""}, shell::StartResult::kNotFound, true},
-        {"entry 1 of zero length", std::pair{ValueType::kString, std::string()}, folderWithProgram,
-         {}, shell::StartResult::kStarted, true},
+        {"entry 1 not startable",
+         std::pair{ValueType::kString, std::string("/no/such/info")},
+         folderWithProgram,
+         {"/no/such/info"},
+         shell::StartResult::kNotFound,
+         true},
+        {"entry 1 expandable",
+         std::pair{ValueType::kExpandString, std::string("/opt/info")},
+         folderWithProgram,
+         {""},
+         shell::StartResult::kNotFound,
+         true},
+        {"entry 1 of zero length",
+         std::pair{ValueType::kString, std::string()},
+         folderWithProgram,
+         {},
+         shell::StartResult::kStarted,
+         true},
     };
     for (const auto& c : cases) {
         store.deleteKey(Root::kLocalMachine, kPathKey);
         store.deleteKey(Root::kLocalMachine, kFolderKey);
-        if (c.entry1) setValue(kPathKey, "PATH", c.entry1->first, registry::stringBytes(c.entry1->second, !c.entry1->second.empty()));
+        if (c.entry1)
+            setValue(kPathKey, "PATH", c.entry1->first,
+                     registry::stringBytes(c.entry1->second, !c.entry1->second.empty()));
         if (c.entry2) setValue(kFolderKey, "MSINFO", ValueType::kString, registry::stringBytes(*c.entry2));
         shell::RecordingProgramLauncher recording(c.launch);
         messages.clear();
-        frmAbout about{AboutServices{store, recording, opener, [this](QWidget*, const QString& text) { messages << text; }}};
+        frmAbout about{AboutServices{store, recording, opener,
+                                     [this](QWidget*, const QString& text) { messages << text; }}};
         about.StartSysInfo();
         std::vector<std::string> started;
         for (const auto& call : recording.calls()) {
@@ -184,8 +224,10 @@ TEST_F(About, SystemInfoStartsWhatTheEntriesName) {
             EXPECT_TRUE(call.arguments.empty()) << c.name;
         }
         EXPECT_EQ(started, c.started) << c.name;
-        EXPECT_EQ(messages, c.message ? QStringList{QStringLiteral("System Information Is Unavailable At This Time")}
-                                      : QStringList{}) << c.name;
+        EXPECT_EQ(messages,
+                  c.message ? QStringList{QStringLiteral("System Information Is Unavailable At This Time")}
+                            : QStringList{})
+            << c.name;
     }
 }
 

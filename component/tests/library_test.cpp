@@ -18,8 +18,10 @@ namespace {
 using EntryPoint = std::int32_t (*)();
 
 class Library : public ::testing::Test {
-protected:
-    static QString libraryPath() { return QCoreApplication::applicationDirPath() + QLatin1String("/libsonarello.so"); }
+  protected:
+    static QString libraryPath() {
+        return QCoreApplication::applicationDirPath() + QLatin1String("/libsonarello.so");
+    }
     EntryPoint entry(const char* name) {
         library.setFileName(libraryPath());
         return reinterpret_cast<EntryPoint>(library.resolve(name));
@@ -41,14 +43,16 @@ TEST_F(Library, CreatesByProgIdAndByClassIdWithNoRegistration) {
 
 TEST_F(Library, UnknownClassAndMissingInterfaceAreDistinct) {
     components::ComponentLoader loader;
-    EXPECT_EQ(loader.createControl(u"SonarelloLib.Nothing", nullptr).error, components::LoadError::ClassNotRegistered);
+    EXPECT_EQ(loader.createControl(u"SonarelloLib.Nothing", nullptr).error,
+              components::LoadError::ClassNotRegistered);
     EXPECT_EQ(loader.createControl(QString::fromLatin1(kProgId), nullptr, kMidiFilenameInterfaceId).error,
               components::LoadError::InterfaceMissing);
 }
 
 TEST_F(Library, CreatesTheMidiFilenamePageTheControlNames) {
     components::ComponentLoader loader;
-    components::Loaded<components::PropertyPage> page = loader.createPropertyPage(kMidiFilenamePageId, nullptr);
+    components::Loaded<components::PropertyPage> page =
+        loader.createPropertyPage(kMidiFilenamePageId, nullptr);
     ASSERT_TRUE(page) << page.message.toStdString();
     EXPECT_EQ(page.object->windowTitle(), QStringLiteral("MidiFilename"));
     delete page.object;
@@ -56,7 +60,8 @@ TEST_F(Library, CreatesTheMidiFilenamePageTheControlNames) {
 
 TEST_F(Library, CanUnloadOnlyWithoutInstances) {
     components::ComponentLoader loader;
-    components::Loaded<components::Control> loaded = loader.createControl(QString::fromLatin1(kProgId), nullptr);
+    components::Loaded<components::Control> loaded =
+        loader.createControl(QString::fromLatin1(kProgId), nullptr);
     ASSERT_TRUE(loaded);
     const EntryPoint canUnloadNow = entry("DllCanUnloadNow");
     ASSERT_NE(canUnloadNow, nullptr);
@@ -80,7 +85,8 @@ TEST_F(Library, RegisterAndUnregisterServerRoundTrip) {
     {
         // A host with no library beside it finds the class through the registry.
         components::ComponentLoader loader({}, &store);
-        components::Loaded<components::Control> loaded = loader.createControl(QString::fromLatin1(kProgId), nullptr);
+        components::Loaded<components::Control> loaded =
+            loader.createControl(QString::fromLatin1(kProgId), nullptr);
         ASSERT_TRUE(loaded) << loaded.message.toStdString();
         delete loaded.object;
     }
@@ -88,7 +94,8 @@ TEST_F(Library, RegisterAndUnregisterServerRoundTrip) {
     EXPECT_FALSE(components::registeredClsid(store, QString::fromLatin1(kProgId)));
     EXPECT_FALSE(components::registeredLibrary(store, kClassId));
     components::ComponentLoader loader({}, &store);
-    EXPECT_EQ(loader.createControl(QString::fromLatin1(kProgId), nullptr).error, components::LoadError::ClassNotRegistered);
+    EXPECT_EQ(loader.createControl(QString::fromLatin1(kProgId), nullptr).error,
+              components::LoadError::ClassNotRegistered);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "midi_filename.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -5,7 +7,6 @@
 #include <memory>
 
 #include "engine_fixture.h"
-#include "midi_filename.h"
 #include "mod_file_open.h"
 
 namespace sonarello::testing {
@@ -16,7 +17,7 @@ const QString kStop = QStringLiteral("&Stop Preview");
 
 // A page on one or two selected components, with the recording device and a scripted dialog.
 class Page : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         modFileOpen::resetState();
@@ -84,8 +85,9 @@ TEST_F(Page, PreviewPlaysTheTextAndTheNextPressStops) {
     preview().click();
     EXPECT_EQ(preview().text(), kStop);
     // Stops: the page's, the FileName put's and MidiPlay's own; then the preview's file plays.
-    EXPECT_EQ(texts(), (std::vector<std::string>{"close /music/song.mid", "close /music/song.mid", "close /music/song.mid",
-                                                 "open /music/song.mid type sequencer", "play /music/song.mid from 0 notify"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "close /music/song.mid", "close /music/song.mid", "close /music/song.mid",
+                           "open /music/song.mid type sequencer", "play /music/song.mid from 0 notify"}));
     log.clear();
     preview().click();
     EXPECT_EQ(preview().text(), kPlay);

@@ -1,14 +1,14 @@
+#include "mod_file_open.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
-
-#include "mod_file_open.h"
 
 namespace sonarello::modFileOpen {
 namespace {
 
 class FileOpen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetState();
         useFileChooser(chooser);
@@ -23,11 +23,17 @@ TEST(StripFileName, CutsBackToTheLastSeparator) {
         const char* path;
         const char* folder;
     } cases[] = {
-        {"C:\\music\\song.mid", "C:\\music\\"}, {"C:song.mid", "C:"}, {"a/b.mid", "a/"},
-        {"/home/me/song.mid", "/home/me/"},     {"/song.mid", "/"},   {"song.mid", ""},
-        {"", ""},                               {"/music/", "/music/"},
+        {"C:\\music\\song.mid", "C:\\music\\"},
+        {"C:song.mid", "C:"},
+        {"a/b.mid", "a/"},
+        {"/home/me/song.mid", "/home/me/"},
+        {"/song.mid", "/"},
+        {"song.mid", ""},
+        {"", ""},
+        {"/music/", "/music/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StripFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(StripFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
 }
 
 TEST_F(FileOpen, WritesTheRecordForACurrentFile) {

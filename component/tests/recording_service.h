@@ -12,7 +12,7 @@ namespace sonarello::testing {
 
 // What the engine did, in order: device commands and events, in one log so their order shows.
 struct Entry {
-    std::string text;         // the command, or "event Completed" / "event MidiError N"
+    std::string text;           // the command, or "event Completed" / "event MidiError N"
     QObject* window = nullptr;  // a command's callback window
     bool operator==(const Entry&) const = default;
 };
@@ -20,7 +20,7 @@ struct Entry {
 // A multimedia service that records every command and answers from a table of results by the
 // command's first word ("open", "play", "close"); unlisted words succeed.
 class RecordingService final : public mci::Service {
-public:
+  public:
     std::uint32_t sendString(std::string_view command, QObject* callbackWindow) override;
     [[nodiscard]] std::string errorString(std::uint32_t error) const override;
 

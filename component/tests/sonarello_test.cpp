@@ -19,9 +19,10 @@ using components::VariantType;
 
 // Creates instances in-process, as a host would from the library.
 class ControlTest : public EngineTest {
-protected:
+  protected:
     ControlTest()
-        : factory(typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
+        : factory(
+              typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
           loader({}, nullptr) {
         loader.addFactory(factory);
     }
@@ -46,8 +47,9 @@ TEST_F(ControlTest, StoredRepeatOnlyLoadsWithDefaultsElsewhere) {
         Variant expected;
     };
     const Case cases[] = {
-        {dispid::kEnabled, Boolean::True}, {dispid::kRepeat, Boolean::True}, {dispid::kPlayFrom, std::int32_t{0}},
-        {dispid::kPlayTo, std::int32_t{0}}, {dispid::kFileName, QString()},
+        {dispid::kEnabled, Boolean::True},    {dispid::kRepeat, Boolean::True},
+        {dispid::kPlayFrom, std::int32_t{0}}, {dispid::kPlayTo, std::int32_t{0}},
+        {dispid::kFileName, QString()},
     };
     for (const Case& c : cases) {
         const auto got = site->get(c.dispId);
@@ -76,8 +78,9 @@ TEST_F(ControlTest, EverySettingIsWrittenInOrderUnderItsKey) {
     site->put(dispid::kRepeat, Boolean::True);
     site->put(dispid::kEnabled, Boolean::False);
     const QString saved = site->save().toText();
-    EXPECT_EQ(saved, QStringLiteral("_extentx = 794\n_extenty = 688\nEnabled = False\nRepeat = True\nFrom = -3\n"
-                                    "To = 70000\nFilename = \"C:\\\\a \\\"b\\\".mid\"\n"));
+    EXPECT_EQ(saved,
+              QStringLiteral("_extentx = 794\n_extenty = 688\nEnabled = False\nRepeat = True\nFrom = -3\n"
+                             "To = 70000\nFilename = \"C:\\\\a \\\"b\\\".mid\"\n"));
     auto reloaded = load(saved.toUtf8().constData());
     EXPECT_EQ(reloaded->save().toText(), saved);
 }
@@ -116,14 +119,16 @@ TEST_F(ControlTest, HostCallingByNumberSetsPlaysAndStopsWithZeroResults) {
         EXPECT_EQ(result.value.type(), VariantType::Int32);
         EXPECT_EQ(result.value.toInt32(), 0);
     }
-    EXPECT_EQ(texts(), (std::vector<std::string>{"close ", "close " + kLong, "open " + kShort + " type sequencer",
-                                                 "play " + kShort + " from 0 notify", "close " + kShort}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"close ", "close " + kLong, "open " + kShort + " type sequencer",
+                                        "play " + kShort + " from 0 notify", "close " + kShort}));
 }
 
 TEST_F(ControlTest, EachPutNotifiesItsStoreKey) {
     auto site = load("");
     QStringList keys;
-    QObject::connect(site->control(), &components::Control::propertyChanged, [&](const QString& key) { keys << key; });
+    QObject::connect(site->control(), &components::Control::propertyChanged,
+                     [&](const QString& key) { keys << key; });
     site->put(dispid::kEnabled, Boolean::True);
     site->put(dispid::kRepeat, Boolean::True);
     site->put(dispid::kPlayFrom, std::int32_t{1});
@@ -179,11 +184,12 @@ TEST_F(ControlTest, RangeChangedDuringPlaybackAffectsOnlyTheNextPlay) {
 
 TEST_F(ControlTest, RaiseErrorByNumberPassesHandlerChangesBack) {
     auto site = load("");
-    QObject::connect(site->control(), &components::Control::eventRaised, [](components::DispId id, components::Arguments& args) {
-        if (id != eventid::kMidiError) return;
-        args[0] = std::int32_t{args[0].toInt32() * 10};
-        args[1] = args[1].toText().toUpper();
-    });
+    QObject::connect(site->control(), &components::Control::eventRaised,
+                     [](components::DispId id, components::Arguments& args) {
+                         if (id != eventid::kMidiError) return;
+                         args[0] = std::int32_t{args[0].toInt32() * 10};
+                         args[1] = args[1].toText().toUpper();
+                     });
     components::Arguments args{std::int32_t{4}, QStringLiteral("bad")};
     ASSERT_TRUE(site->call(dispid::kRaiseError, args).ok());
     EXPECT_EQ(args[0].toInt32(), 40);
@@ -213,10 +219,10 @@ TEST_F(ControlTest, PaintDrawsARaisedFrame) {
     ASSERT_EQ(face.size(), QSize(30, 26));
     const QRgb light = control.palette().color(QPalette::Light).rgb();
     const QRgb dark = control.palette().color(QPalette::Shadow).rgb();
-    EXPECT_EQ(face.pixel(0, 10), light);   // left edge
-    EXPECT_EQ(face.pixel(10, 0), light);   // top edge
-    EXPECT_EQ(face.pixel(29, 10), dark);   // right edge
-    EXPECT_EQ(face.pixel(10, 25), dark);   // bottom edge
+    EXPECT_EQ(face.pixel(0, 10), light);  // left edge
+    EXPECT_EQ(face.pixel(10, 0), light);  // top edge
+    EXPECT_EQ(face.pixel(29, 10), dark);  // right edge
+    EXPECT_EQ(face.pixel(10, 25), dark);  // bottom edge
     const QImage picture(QStringLiteral(":/component/sonarello.png"));
     ASSERT_EQ(picture.size(), QSize(29, 26));
     EXPECT_EQ(face.pixel(15, 13), picture.pixel(15, 13));  // the picture shows inside the frame

@@ -37,8 +37,8 @@ TEST(SonarelloTypeLibrary, LibraryClassAndInterfacesCarryTheirIdentity) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->name, QStringLiteral("MidiFilename"));
     EXPECT_EQ(page->interfaceName, QStringLiteral("_MidiFilename"));
-    const std::vector<QUuid> ids{kLibraryId, kClassId, kInterfaceId, kEventInterfaceId, kMidiFilenamePageId,
-                                 kMidiFilenameInterfaceId};
+    const std::vector<QUuid> ids{
+        kLibraryId, kClassId, kInterfaceId, kEventInterfaceId, kMidiFilenamePageId, kMidiFilenameInterfaceId};
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_FALSE(ids[i].isNull());
         for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]);
@@ -56,7 +56,8 @@ struct Row {
 };
 
 TEST(SonarelloTypeLibrary, MembersInSlotOrder) {
-    const char* enabled = "Returns/sets a value that determines whether an object can respond to user-generated events.";
+    const char* enabled =
+        "Returns/sets a value that determines whether an object can respond to user-generated events.";
     const char* repeat = "Repeats the midi file when it has completed playing.";
     const char* from = "Specifies the starting point of the Midi file.";
     const char* file = "Filename of the Midi file to play.";

@@ -29,7 +29,7 @@ inline constexpr std::int16_t kFalse = 0;
 //         +------------------------
 //   column  1  2  3  4  5  6  7  8
 class Board {
-public:
+  public:
     // Expects column 1..8, row 1..6.
     [[nodiscard]] constexpr std::int32_t cell(int column, int row) const {
         assert(inside(column, row));
@@ -50,7 +50,7 @@ public:
 
     friend constexpr bool operator==(const Board&, const Board&) = default;
 
-private:
+  private:
     std::array<std::int8_t, kCells> cells_{};
 };
 

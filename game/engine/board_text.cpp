@@ -4,7 +4,8 @@ namespace engine {
 
 std::variant<Board, std::string> ParseBoard(std::string_view text) {
     if (text.size() != static_cast<std::size_t>(kCells)) {
-        return "a board has " + std::to_string(kCells) + " cells, this text has " + std::to_string(text.size());
+        return "a board has " + std::to_string(kCells) + " cells, this text has " +
+               std::to_string(text.size());
     }
     Board board;
     for (int row = 1; row <= kRows; ++row) {

@@ -96,10 +96,14 @@ Outcome BoardOutcome(const Board& board) {
 
 const char* OutcomeName(Outcome outcome) {
     switch (outcome) {
-        case Outcome::PlayOn: return "PlayOn";
-        case Outcome::ComputerWon: return "ComputerWon";
-        case Outcome::PlayerWon: return "PlayerWon";
-        case Outcome::Draw: return "Draw";
+        case Outcome::PlayOn:
+            return "PlayOn";
+        case Outcome::ComputerWon:
+            return "ComputerWon";
+        case Outcome::PlayerWon:
+            return "PlayerWon";
+        case Outcome::Draw:
+            return "Draw";
     }
     return "PlayOn";
 }

@@ -54,8 +54,6 @@ void ComponentMusicPlayer::stop() {
     }
 }
 
-QWidget* ComponentMusicPlayer::widget() {
-    return site_ ? site_->control() : nullptr;
-}
+QWidget* ComponentMusicPlayer::widget() { return site_ ? site_->control() : nullptr; }
 
 }  // namespace windows

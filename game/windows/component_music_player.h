@@ -16,7 +16,7 @@ namespace windows {
 // settings that hold Repeat = True, called by DISPID only. If the component cannot be created
 // the game runs on without music, and the calls do nothing.
 class ComponentMusicPlayer final : public MusicPlayer {
-public:
+  public:
     explicit ComponentMusicPlayer(components::ComponentLoader& loader);
     ~ComponentMusicPlayer() override;
     ComponentMusicPlayer(const ComponentMusicPlayer&) = delete;
@@ -30,7 +30,7 @@ public:
     // Why the component could not be created; empty when it was.
     [[nodiscard]] const QString& loadError() const { return loadError_; }
 
-private:
+  private:
     std::unique_ptr<components::ControlSite> site_;
     QString loadError_;
 };

@@ -65,28 +65,31 @@ QString Form1::ProgramFile(const QString& name) const {
     return services_.programDirectory + file;
 }
 
-void Form1::PlayCue(const QString& name) {
-    services_.cues.play(ProgramFile(name).toStdString());
-}
+void Form1::PlayCue(const QString& name) { services_.cues.play(ProgramFile(name).toStdString()); }
 
 void Form1::PaintBoard(const engine::Board& board) {
     std::size_t i = 0;
     for (int row = 1; row <= engine::kRows; ++row) {
         for (int column = 1; column <= engine::kColumns; ++column) {
             switch (board.cell(column, row)) {
-                case engine::kPlayer: grid[i]->setFillColor(QColor(0xFF, 0x00, 0x00)); break;
-                case engine::kComputer: grid[i]->setFillColor(QColor(0xFF, 0xFF, 0x00)); break;
-                case engine::kEmpty: grid[i]->setFillColor(QColor(0x00, 0x00, 0x00)); break;
-                default: break;
+                case engine::kPlayer:
+                    grid[i]->setFillColor(QColor(0xFF, 0x00, 0x00));
+                    break;
+                case engine::kComputer:
+                    grid[i]->setFillColor(QColor(0xFF, 0xFF, 0x00));
+                    break;
+                case engine::kEmpty:
+                    grid[i]->setFillColor(QColor(0x00, 0x00, 0x00));
+                    break;
+                default:
+                    break;
             }
             ++i;
         }
     }
 }
 
-void Form1::Command2_Click() {
-    Filemenu.popup(QCursor::pos());
-}
+void Form1::Command2_Click() { Filemenu.popup(QCursor::pos()); }
 
 void Form1::filemenuMusicaoff_Click() {
     filemenuMusicaon.setEnabled(true);

@@ -32,7 +32,7 @@ namespace windows {
 // stacking order, front first, which is also the drawing order of the drawn ones.
 class Form1 : public controls::Form {
     Q_OBJECT
-public:
+  public:
     // Loads (Form_Load) when first shown.
     explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
     ~Form1() override;
@@ -88,17 +88,17 @@ public:
     QAction& filemenuAbout;
     QAction& filemenuesci;
 
-signals:
+  signals:
     // The game waits for the player's click: the column buttons with room are enabled.
     void waitingForPlayer();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     // The window has no control box, and the game flow may be waiting inside it: a close request
     // from the desktop is refused. The program ends from the exit button.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Form_Load();
     void connectHandlers();
     void PlayCue(const QString& name);

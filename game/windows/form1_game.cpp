@@ -1,7 +1,7 @@
 // The game flow: a new game, the turn loop, the wait for the player, the end-of-game check and
 // the timers around them.
-#include "evaluation.h"
 #include "controls/event_dispatch.h"
+#include "evaluation.h"
 #include "form1.h"
 
 namespace windows {
@@ -10,9 +10,7 @@ namespace {
 constexpr std::int16_t kHardLevel = 4;
 constexpr std::int16_t kHardLevelLater = 3;
 
-void AddOne(controls::Label& counter) {
-    counter.setCaption(QString::number(counter.caption().toInt() + 1));
-}
+void AddOne(controls::Label& counter) { counter.setCaption(QString::number(counter.caption().toInt() + 1)); }
 
 }  // namespace
 

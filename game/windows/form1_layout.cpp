@@ -79,8 +79,9 @@ void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, c
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
     : controls::Form(kClientWidth, kClientHeight, controls::Form::Frame::Borderless, parent),
-      comment(QStringLiteral("Clicca Su Nuova"),
-              {QColor(0x00, 0x00, 0xFF), kRed, {QStringLiteral("MS Sans Serif"), 9.75, true}, Qt::AlignHCenter}),
+      comment(
+          QStringLiteral("Clicca Su Nuova"),
+          {QColor(0x00, 0x00, 0xFF), kRed, {QStringLiteral("MS Sans Serif"), 9.75, true}, Qt::AlignHCenter}),
       Op3(QStringLiteral("Difficile"), OptionLook()),
       Opt2(QStringLiteral("Medio"), OptionLook()),
       Opt1(QStringLiteral("Facile"), OptionLook()),
@@ -109,8 +110,9 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/game/tavoliere.ico")));
 
     const std::optional<QCursor> pointer = controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"));
-    SetUpPictureButton(*this, Command2, {9960, 120, 375, 375}, controls::LoadPicture(QStringLiteral(":/game/menu.gif")),
-                       QStringLiteral("MENU"), pointer);
+    SetUpPictureButton(*this, Command2, {9960, 120, 375, 375},
+                       controls::LoadPicture(QStringLiteral(":/game/menu.gif")), QStringLiteral("MENU"),
+                       pointer);
     Command2.setBackColor(QColor(0xE0, 0xE0, 0xE0));
     place(comment, {7770, 4320, 2535, 375});
     comment.setEnabled(false);
@@ -123,9 +125,11 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     place(Op3, {9240, 3600, 975, 195});
     place(Opt2, {9240, 3360, 975, 195});
     place(Opt1, {9240, 3120, 975, 195});
-    SetUpPictureButton(*this, Command1, {8040, 5760, 2055, 495}, controls::LoadPicture(QStringLiteral(":/game/esci.gif")),
+    SetUpPictureButton(*this, Command1, {8040, 5760, 2055, 495},
+                       controls::LoadPicture(QStringLiteral(":/game/esci.gif")),
                        QStringLiteral("ESCI DAL GIOCO"), pointer);
-    SetUpPictureButton(*this, Cmdstart, {8040, 4920, 2055, 615}, controls::LoadPicture(QStringLiteral(":/game/nuova.gif")),
+    SetUpPictureButton(*this, Cmdstart, {8040, 4920, 2055, 615},
+                       controls::LoadPicture(QStringLiteral(":/game/nuova.gif")),
                        QStringLiteral("NUOVA PARTITA"), pointer);
 
     Label2.setVisible(false);

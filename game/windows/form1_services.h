@@ -16,8 +16,8 @@ namespace windows {
 class MusicPlayer;
 
 // The computer's move search, SearchMove of the engine unless a test watches it.
-using MoveSearch =
-    std::function<engine::SearchResult(const engine::Board& board, std::int16_t depth, std::int16_t depthLimit)>;
+using MoveSearch = std::function<engine::SearchResult(const engine::Board& board, std::int16_t depth,
+                                                      std::int16_t depthLimit)>;
 
 // What the main window takes from outside: platform services and the windows it opens.
 struct Form1Services {

@@ -53,8 +53,8 @@ void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, c
 
 Form4::Form4(const Form4Services& services, QWidget* parent)
     : controls::Form(7635, 6150, controls::Form::Frame::Borderless, parent),
-      Label2(*this, {2280, 120, 3135, 285}, QString::fromUtf8(texts::kMaker) + QStringLiteral(" Presenta...."),
-             PresenterLook()),
+      Label2(*this, {2280, 120, 3135, 285},
+             QString::fromUtf8(texts::kMaker) + QStringLiteral(" Presenta...."), PresenterLook()),
       Image5(*this, {6960, 4560, 7500, 3750}, controls::Image::Fit::Natural),
       Image4(*this, {6840, 4320, 7500, 3750}, controls::Image::Fit::Natural),
       Image3(*this, {45, 360, 7530, 3780}, controls::Image::Fit::Natural, true),
@@ -85,7 +85,8 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     Image1.setVisible(false);
     introCue_.setSingleShot(true);
     connect(&introCue_, &QTimer::timeout, this, [this] {
-        services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
+        services_.cues.play(
+            ProgramFile(services_.programDirectory, QStringLiteral("\\intro.wav")).toStdString());
     });
     connectHandlers();
 }
@@ -145,7 +146,8 @@ void Form4::Form_Load() {
     // window is on the screen rather than keep it from appearing.
     introCue_.start(0);
     marquee_ = QString(30, QLatin1Char(' ')) + QStringLiteral("Gioca al Vortello  -  un gioco di ") +
-               QString::fromUtf8(texts::kMaker) + QStringLiteral("  -  ") + QString::fromUtf8(texts::kFreeware);
+               QString::fromUtf8(texts::kMaker) + QStringLiteral("  -  ") +
+               QString::fromUtf8(texts::kFreeware);
     Timer1.setEnabled(true);
 }
 

@@ -35,7 +35,7 @@ struct Form4Services {
 // first shown. Controls are public, named as in the layout, front first.
 class Form4 : public controls::Form {
     Q_OBJECT
-public:
+  public:
     explicit Form4(const Form4Services& services, QWidget* parent = nullptr);
     ~Form4() override;
     Form4(const Form4&) = delete;
@@ -60,7 +60,7 @@ public:
     controls::Image Image2;
     controls::Image Image1;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     // The window's picture lies behind every control and is not one: it takes no pointer events.
     void paintEvent(QPaintEvent* event) override;
@@ -69,7 +69,7 @@ protected:
     // Unloading stops the timers.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Form_Load();
     void connectHandlers();
     void Timer1_Timer();

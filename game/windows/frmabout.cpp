@@ -31,7 +31,8 @@ const QColor kRed(0xFF, 0x00, 0x00);
 
 frmAbout::frmAbout(QWidget* parent)
     : controls::Form(5730, 3105, controls::Form::Frame::Ordinary, parent),
-      Label3(*this, {930, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"), TitleLook(QColor(0xFF, 0xFF, 0x00))),
+      Label3(*this, {930, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"),
+             TitleLook(QColor(0xFF, 0xFF, 0x00))),
       Label2(*this, {960, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"), TitleLook(kRed)),
       Label1(*this, {932, 1080, 3885, 1170}, DescriptionText(), DescriptionLook(QColor(0xFF, 0xFF, 0x80))),
       Image1(*this, {600, 240, 480, 480}, controls::Image::Fit::Natural),
@@ -40,7 +41,8 @@ frmAbout::frmAbout(QWidget* parent)
     setBackColor(QColor(0x00, 0x00, 0xFF));
     place(cmdOK, {4560, 2520, 1020, 465});
     cmdOK.setPicture(controls::LoadPicture(QStringLiteral(":/game/ok.gif")));
-    if (const std::optional<QCursor> pointer = controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"))) {
+    if (const std::optional<QCursor> pointer =
+            controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"))) {
         cmdOK.setCursor(*pointer);
     }
     setDefaultButton(&cmdOK);
@@ -52,8 +54,9 @@ frmAbout::frmAbout(QWidget* parent)
 frmAbout::~frmAbout() = default;
 
 QString frmAbout::DescriptionText() {
-    return QStringLiteral("Il CLASSICO GIOCO CON LE PEDINE DA SISTEMARE IN ORIZZONTALE VERTICALE O DIAGONALE GIOCA "
-                          "CON IL COMPUTER    UN GIOCO DI ") +
+    return QStringLiteral(
+               "Il CLASSICO GIOCO CON LE PEDINE DA SISTEMARE IN ORIZZONTALE VERTICALE O DIAGONALE GIOCA "
+               "CON IL COMPUTER    UN GIOCO DI ") +
            QString::fromUtf8(texts::kMakerCapitals) + QStringLiteral(" SCRITTO CON ") +
            QString::fromUtf8(texts::kTool).toUpper() + QStringLiteral("  ") +
            QString::fromUtf8(texts::kFreeware).toUpper();

@@ -14,7 +14,7 @@ namespace windows {
 // named as in the layout, front first.
 class frmAbout : public controls::Form {
     Q_OBJECT
-public:
+  public:
     explicit frmAbout(QWidget* parent = nullptr);
     ~frmAbout() override;
     frmAbout(const frmAbout&) = delete;

@@ -108,7 +108,8 @@ void frmchiusura::closeEvent(QCloseEvent* event) {
 }
 
 void frmchiusura::Form_Load() {
-    services_.cues.play(ProgramFile(services_.programDirectory, QStringLiteral("\\finito.wav")).toStdString());
+    services_.cues.play(
+        ProgramFile(services_.programDirectory, QStringLiteral("\\finito.wav")).toStdString());
     Label2.setCaption(main_.Lblgioc.caption() + QStringLiteral("  ") + main_.Lblvinte.caption());
     Label3.setCaption(main_.Label5.caption() + QStringLiteral("  ") + main_.Lblperse.caption());
     scrollColor_ = kRed;
@@ -122,7 +123,8 @@ void frmchiusura::ScrollCredits() {
     int height = 0;
     QRect drawing;
     if (!measured) {
-        controls::WarningBox(this, QStringLiteral("Error scrolling text"), QGuiApplication::applicationDisplayName());
+        controls::WarningBox(this, QStringLiteral("Error scrolling text"),
+                             QGuiApplication::applicationDisplayName());
         stopScroll_ = true;
     } else {
         height = *measured;

@@ -41,7 +41,7 @@ struct FrmchiusuraServices {
 // shown, reading the captions of the main window; every activation starts a new pass.
 class frmchiusura : public controls::Form {
     Q_OBJECT
-public:
+  public:
     // The window lies over main, which must outlive it.
     frmchiusura(const FrmchiusuraServices& services, const Form1& main, QWidget* parent = nullptr);
     ~frmchiusura() override;
@@ -67,12 +67,12 @@ public:
     controls::Label Label2;
     controls::Label Label1;
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Form_Load();
     void EndProgram();
 

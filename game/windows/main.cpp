@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
     sound::SdlSoundCue cues;
     components::ComponentLoader loader;
     windows::ComponentMusicPlayer midi(loader);
-    windows::ProgramWindows windows({cues, midi, QCoreApplication::applicationDirPath(), [] { QCoreApplication::quit(); },
-                                     [] { controls::EndProgram(); }});
+    windows::ProgramWindows windows({cues, midi, QCoreApplication::applicationDirPath(),
+                                     [] { QCoreApplication::quit(); }, [] { controls::EndProgram(); }});
     windows.start();
     return QApplication::exec();
 }

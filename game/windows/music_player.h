@@ -9,7 +9,7 @@ namespace windows {
 // The background music as the main window uses it: the music component instance `midi`, called
 // by its members FileName, MidiPlay and MidiStop. Results and events are ignored.
 class MusicPlayer {
-public:
+  public:
     virtual ~MusicPlayer() = default;
     // Put of FileName; the text is copied.
     virtual void setFileName(const QString& fileName) = 0;

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "frmabout.h"
-#include "frmchiusura.h"
 #include "form1.h"
 #include "form4.h"
+#include "frmabout.h"
+#include "frmchiusura.h"
 #include "scroll_clock.h"
 
 namespace sound {
@@ -34,7 +34,7 @@ struct ProgramServices {
 // the main window, which opens the About window and, when the player leaves, the closing credits.
 // Each window is created when first shown and lives until the program ends.
 class ProgramWindows {
-public:
+  public:
     // The services must outlive this object.
     explicit ProgramWindows(const ProgramServices& services);
     ~ProgramWindows();
@@ -51,7 +51,7 @@ public:
     [[nodiscard]] frmchiusura* credits() { return credits_.get(); }
     [[nodiscard]] frmAbout* about() { return about_.get(); }
 
-private:
+  private:
     Form1& showMainWindow();
     void showCredits();
     void showAbout();

@@ -8,7 +8,7 @@ namespace windows {
 // The time source of the credits scroll: a millisecond tick counter that wraps at 2^32, and a
 // wait that handles the window events and returns when some were handled or the time is up.
 class ScrollClock {
-public:
+  public:
     virtual ~ScrollClock() = default;
     // Milliseconds since an arbitrary start, modulo 2^32.
     [[nodiscard]] virtual std::uint32_t tickCount() = 0;
@@ -19,12 +19,12 @@ public:
 
 // The system's monotonic clock, and Qt's event dispatch woken by a precise timer.
 class SystemScrollClock final : public ScrollClock {
-public:
+  public:
     SystemScrollClock();
     [[nodiscard]] std::uint32_t tickCount() override;
     void dispatchEventsWithin(int milliseconds) override;
 
-private:
+  private:
     // Its expiry is only there to wake the event dispatch.
     QTimer wake_;
 };

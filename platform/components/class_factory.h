@@ -27,7 +27,8 @@ inline constexpr std::int32_t kRegistrationFailed = static_cast<std::int32_t>(0x
 }  // namespace status
 
 // The interface id a caller asks DllGetClassObject for.
-inline const QUuid kClassFactoryIid{0x5f4b3c0e, 0x8d1a, 0x4c6e, 0x9b, 0x27, 0x61, 0x0d, 0x42, 0xa8, 0x73, 0xe1};
+inline const QUuid kClassFactoryIid{0x5f4b3c0e, 0x8d1a, 0x4c6e, 0x9b, 0x27, 0x61,
+                                    0x0d,       0x42,   0xa8,   0x73, 0xe1};
 
 // The Qt plugin IID under which a component library describes its classes in its metadata, so a
 // host can find the library of a class without loading every library it sees.
@@ -35,18 +36,18 @@ inline constexpr char kComponentServerIid[] = "org.tavoliere.ComponentServer/1.0
 
 // Counts what keeps a component library in use: live instances and host locks.
 class PLATFORM_COMPONENTS_EXPORT ServerLifetime {
-public:
+  public:
     void addInstance(QObject& instance);  // counted until `instance` is destroyed
     void lock(bool lock);
     [[nodiscard]] bool canUnload() const { return instances_ == 0 && locks_ == 0; }
 
-private:
+  private:
     int instances_ = 0;
     int locks_ = 0;
 };
 
 class PLATFORM_COMPONENTS_EXPORT ClassFactory {
-public:
+  public:
     virtual ~ClassFactory() = default;
     [[nodiscard]] virtual QUuid clsid() const = 0;
     [[nodiscard]] virtual const TypeLibrary& typeLibrary() const = 0;
@@ -59,7 +60,7 @@ public:
 
 // The one factory a library needs per class: makes widgets with `make` and counts them.
 class PLATFORM_COMPONENTS_EXPORT WidgetClassFactory final : public ClassFactory {
-public:
+  public:
     using Maker = std::function<QWidget*(QWidget* parent)>;
     WidgetClassFactory(const TypeLibrary& library, const QUuid& clsid, Maker make, ServerLifetime& lifetime);
 
@@ -68,7 +69,7 @@ public:
     QWidget* createInstance(QWidget* parent) override;
     void lockServer(bool lock) override { lifetime_.lock(lock); }
 
-private:
+  private:
     const TypeLibrary& library_;
     QUuid clsid_;
     Maker make_;
@@ -76,7 +77,7 @@ private:
 };
 
 // DllGetClassObject's body: the factory of `clsid` among `factories`, asked for `iid`.
-PLATFORM_COMPONENTS_EXPORT std::int32_t getClassObject(std::span<ClassFactory* const> factories, const QUuid* clsid,
-                                                       const QUuid* iid, void** object);
+PLATFORM_COMPONENTS_EXPORT std::int32_t getClassObject(std::span<ClassFactory* const> factories,
+                                                       const QUuid* clsid, const QUuid* iid, void** object);
 
 }  // namespace components

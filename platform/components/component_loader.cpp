@@ -22,10 +22,14 @@ QString clsidText(const QUuid& clsid) { return clsid.toString(QUuid::WithBraces)
 
 QString loadErrorName(LoadError error) {
     switch (error) {
-        case LoadError::None: return QStringLiteral("no error");
-        case LoadError::LibraryMissing: return QStringLiteral("library missing");
-        case LoadError::ClassNotRegistered: return QStringLiteral("class not registered");
-        case LoadError::InterfaceMissing: return QStringLiteral("interface missing");
+        case LoadError::None:
+            return QStringLiteral("no error");
+        case LoadError::LibraryMissing:
+            return QStringLiteral("library missing");
+        case LoadError::ClassNotRegistered:
+            return QStringLiteral("class not registered");
+        case LoadError::InterfaceMissing:
+            return QStringLiteral("interface missing");
     }
     return {};
 }
@@ -56,11 +60,13 @@ void ComponentLoader::scanFolders() {
             // Reads the library's metadata section; the library itself is not loaded.
             const QJsonObject meta = QPluginLoader(path).metaData();
             if (meta.value(QLatin1String("IID")).toString() != QLatin1String(kComponentServerIid)) continue;
-            const QJsonArray classes = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("classes")).toArray();
+            const QJsonArray classes =
+                meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("classes")).toArray();
             for (const auto& entry : classes) {
                 const QJsonObject c = entry.toObject();
                 const QUuid clsid = QUuid::fromString(c.value(QLatin1String("clsid")).toString());
-                if (!clsid.isNull()) libraryClasses_.push_back({path, clsid, c.value(QLatin1String("progId")).toString()});
+                if (!clsid.isNull())
+                    libraryClasses_.push_back({path, clsid, c.value(QLatin1String("progId")).toString()});
             }
         }
     }
@@ -83,15 +89,17 @@ ComponentLoader::Found ComponentLoader::findFactory(QStringView nameOrClsid) {
     };
     for (ClassFactory* factory : inProcess_) {
         const ClassInfo* info = factory->typeLibrary().findClass(factory->clsid());
-        if (factory->clsid() == asClsid || (info != nullptr && sameName(info->progId))) return {factory, {}, {}};
+        if (factory->clsid() == asClsid || (info != nullptr && sameName(info->progId)))
+            return {factory, {}, {}};
     }
     scanFolders();
-    const auto beside = std::find_if(libraryClasses_.begin(), libraryClasses_.end(), [&](const LibraryClass& c) {
-        return c.clsid == asClsid || sameName(c.progId);
-    });
+    const auto beside =
+        std::find_if(libraryClasses_.begin(), libraryClasses_.end(),
+                     [&](const LibraryClass& c) { return c.clsid == asClsid || sameName(c.progId); });
     if (beside != libraryClasses_.end()) return factoryFromLibrary(beside->libraryPath, beside->clsid);
 
-    const std::optional<QUuid> clsid = asClsid.isNull() ? clsidFromRegistry(nameOrClsid) : std::optional(asClsid);
+    const std::optional<QUuid> clsid =
+        asClsid.isNull() ? clsidFromRegistry(nameOrClsid) : std::optional(asClsid);
     const std::optional<QString> library = clsid ? libraryFromRegistry(*clsid) : std::nullopt;
     if (!library) {
         return {nullptr, LoadError::ClassNotRegistered,
@@ -135,7 +143,8 @@ Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget*
     if (found.factory == nullptr) return {nullptr, found.error, found.message};
     const ClassInfo* info = found.factory->typeLibrary().findClass(found.factory->clsid());
     const QUuid wanted = iid.isNull() && info != nullptr ? info->defaultInterface : iid;
-    const bool offers = info != nullptr && (wanted == info->defaultInterface || wanted == info->defaultEventSource);
+    const bool offers =
+        info != nullptr && (wanted == info->defaultInterface || wanted == info->defaultEventSource);
     if (!offers) {
         return {nullptr, LoadError::InterfaceMissing,
                 QStringLiteral("class %1 has no interface %2").arg(nameOrClsid, clsidText(wanted))};
@@ -145,7 +154,8 @@ Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget*
     if (control == nullptr || !control->supportsInterface(wanted)) {
         delete instance;
         return {nullptr, LoadError::InterfaceMissing,
-                QStringLiteral("class %1 did not make a control with interface %2").arg(nameOrClsid, clsidText(wanted))};
+                QStringLiteral("class %1 did not make a control with interface %2")
+                    .arg(nameOrClsid, clsidText(wanted))};
     }
     return {control, {}, {}};
 }
@@ -157,7 +167,8 @@ Loaded<PropertyPage> ComponentLoader::createPropertyPage(const QUuid& clsid, QWi
     auto* page = qobject_cast<PropertyPage*>(instance);
     if (page == nullptr) {
         delete instance;
-        return {nullptr, LoadError::InterfaceMissing, QStringLiteral("class %1 is not a property page").arg(clsidText(clsid))};
+        return {nullptr, LoadError::InterfaceMissing,
+                QStringLiteral("class %1 is not a property page").arg(clsidText(clsid))};
     }
     return {page, {}, {}};
 }

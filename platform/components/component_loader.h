@@ -43,9 +43,10 @@ struct Loaded {
 // id -> library path, per user first, then system-wide). Libraries stay loaded for the life of the
 // process, since instances may outlive the loader.
 class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
-public:
+  public:
     // `registry` may be null: then only in-process factories and the search folders count.
-    explicit ComponentLoader(QStringList searchFolders = defaultSearchFolders(), registry::Registry* registry = nullptr);
+    explicit ComponentLoader(QStringList searchFolders = defaultSearchFolders(),
+                             registry::Registry* registry = nullptr);
     ~ComponentLoader();
     ComponentLoader(const ComponentLoader&) = delete;
     ComponentLoader& operator=(const ComponentLoader&) = delete;
@@ -61,7 +62,7 @@ public:
     Loaded<Control> createControl(QStringView nameOrClsid, QWidget* parent, const QUuid& iid = {});
     Loaded<PropertyPage> createPropertyPage(const QUuid& clsid, QWidget* parent);
 
-private:
+  private:
     struct Found {
         ClassFactory* factory = nullptr;
         LoadError error = LoadError::None;

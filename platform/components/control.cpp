@@ -12,11 +12,16 @@ using NativeValue = std::variant<std::monostate, bool, std::int16_t, std::int32_
 
 int metaTypeOf(VariantType type) {
     switch (type) {
-        case VariantType::Boolean: return QMetaType::Bool;
-        case VariantType::Int16: return QMetaType::Short;
-        case VariantType::Int32: return QMetaType::Int;
-        case VariantType::Text: return QMetaType::QString;
-        case VariantType::Empty: return QMetaType::Void;
+        case VariantType::Boolean:
+            return QMetaType::Bool;
+        case VariantType::Int16:
+            return QMetaType::Short;
+        case VariantType::Int32:
+            return QMetaType::Int;
+        case VariantType::Text:
+            return QMetaType::QString;
+        case VariantType::Empty:
+            return QMetaType::Void;
     }
     return QMetaType::UnknownType;
 }
@@ -30,22 +35,32 @@ int metaTypeOfName(const QByteArray& name) {
 
 NativeValue toNative(const Variant& value) {
     switch (value.type()) {
-        case VariantType::Boolean: return value.toBool();
-        case VariantType::Int16: return static_cast<std::int16_t>(value.toInt32());
-        case VariantType::Int32: return value.toInt32();
-        case VariantType::Text: return value.toText();
-        case VariantType::Empty: break;
+        case VariantType::Boolean:
+            return value.toBool();
+        case VariantType::Int16:
+            return static_cast<std::int16_t>(value.toInt32());
+        case VariantType::Int32:
+            return value.toInt32();
+        case VariantType::Text:
+            return value.toText();
+        case VariantType::Empty:
+            break;
     }
     return {};
 }
 
 NativeValue emptyNative(VariantType type) {
     switch (type) {
-        case VariantType::Boolean: return false;
-        case VariantType::Int16: return std::int16_t{0};
-        case VariantType::Int32: return std::int32_t{0};
-        case VariantType::Text: return QString();
-        case VariantType::Empty: break;
+        case VariantType::Boolean:
+            return false;
+        case VariantType::Int16:
+            return std::int16_t{0};
+        case VariantType::Int32:
+            return std::int32_t{0};
+        case VariantType::Text:
+            return QString();
+        case VariantType::Empty:
+            break;
     }
     return {};
 }
@@ -71,22 +86,31 @@ void* addressOf(NativeValue& value) {
 
 Variant fromQVariant(const QVariant& value, VariantType type) {
     switch (type) {
-        case VariantType::Boolean: return toBoolean(value.toBool());
-        case VariantType::Int16: return static_cast<std::int16_t>(value.toInt());
-        case VariantType::Int32: return static_cast<std::int32_t>(value.toInt());
-        case VariantType::Text: return value.toString();
-        case VariantType::Empty: break;
+        case VariantType::Boolean:
+            return toBoolean(value.toBool());
+        case VariantType::Int16:
+            return static_cast<std::int16_t>(value.toInt());
+        case VariantType::Int32:
+            return static_cast<std::int32_t>(value.toInt());
+        case VariantType::Text:
+            return value.toString();
+        case VariantType::Empty:
+            break;
     }
     return {};
 }
 
 QVariant toQVariant(const Variant& value) {
     switch (value.type()) {
-        case VariantType::Boolean: return value.toBool();
+        case VariantType::Boolean:
+            return value.toBool();
         case VariantType::Int16:
-        case VariantType::Int32: return value.toInt32();
-        case VariantType::Text: return value.toText();
-        case VariantType::Empty: break;
+        case VariantType::Int32:
+            return value.toInt32();
+        case VariantType::Text:
+            return value.toText();
+        case VariantType::Empty:
+            break;
     }
     return {};
 }
@@ -115,7 +139,9 @@ Control::Control(const TypeLibrary& library, const QUuid& clsid, QWidget* parent
     assert(library.findClass(clsid) != nullptr && dispatch_ != nullptr && events_ != nullptr);
 }
 
-bool Control::supportsInterface(const QUuid& iid) const { return iid == dispatch_->iid || iid == events_->iid; }
+bool Control::supportsInterface(const QUuid& iid) const {
+    return iid == dispatch_->iid || iid == events_->iid;
+}
 
 InvokeResult Control::invoke(QStringView name, MemberKind kind, Arguments& args) {
     const auto dispId = dispatch_->dispIdOf(name);
@@ -128,10 +154,12 @@ InvokeResult Control::invoke(DispId dispId, MemberKind kind, Arguments& args) {
     if (member == nullptr) {
         const MemberInfo* other = anyKind(*dispatch_, dispId);
         if (other == nullptr) {
-            return failure(InvokeStatus::UnknownMember, QStringLiteral("no member with DISPID 0x%1")
-                                                            .arg(static_cast<std::uint32_t>(dispId), 8, 16, QChar(u'0')));
+            return failure(InvokeStatus::UnknownMember,
+                           QStringLiteral("no member with DISPID 0x%1")
+                               .arg(static_cast<std::uint32_t>(dispId), 8, 16, QChar(u'0')));
         }
-        return failure(InvokeStatus::WrongKind, QStringLiteral("%1 has no %2").arg(other->name, kindName(kind)));
+        return failure(InvokeStatus::WrongKind,
+                       QStringLiteral("%1 has no %2").arg(other->name, kindName(kind)));
     }
     if (args.size() != member->parameters.size()) {
         return failure(InvokeStatus::WrongArgumentCount, QStringLiteral("%1 takes %2 argument(s), got %3")
@@ -143,11 +171,11 @@ InvokeResult Control::invoke(DispId dispId, MemberKind kind, Arguments& args) {
         const Parameter& parameter = member->parameters[i];
         auto converted = args[i].convertedTo(parameter.type);
         if (!converted) {
-            return failure(InvokeStatus::TypeMismatch, QStringLiteral("%1: argument %2 (%3) must be %4, got %5")
-                                                           .arg(member->name)
-                                                           .arg(i + 1)
-                                                           .arg(parameter.name, typeName(parameter.type),
-                                                                typeName(args[i].type())));
+            return failure(InvokeStatus::TypeMismatch,
+                           QStringLiteral("%1: argument %2 (%3) must be %4, got %5")
+                               .arg(member->name)
+                               .arg(i + 1)
+                               .arg(parameter.name, typeName(parameter.type), typeName(args[i].type())));
         }
         args[i] = std::move(*converted);
     }
@@ -157,9 +185,12 @@ InvokeResult Control::invoke(DispId dispId, MemberKind kind, Arguments& args) {
 InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) {
     const QMetaObject& meta = *metaObject();
     const int index = meta.indexOfProperty(member.name.toLatin1().constData());
-    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 has no method behind it in this control").arg(member.name));
+    if (index < 0)
+        return failure(InvokeStatus::NotBound,
+                       QStringLiteral("%1 has no method behind it in this control").arg(member.name));
     const QMetaProperty property = meta.property(index);
-    if (member.kind == MemberKind::PropertyGet) return {InvokeStatus::Ok, fromQVariant(property.read(this), member.result), {}};
+    if (member.kind == MemberKind::PropertyGet)
+        return {InvokeStatus::Ok, fromQVariant(property.read(this), member.result), {}};
     if (!property.write(this, toQVariant(args.front()))) {
         return failure(InvokeStatus::Failed, QStringLiteral("%1 could not be written").arg(member.name));
     }
@@ -168,7 +199,9 @@ InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) 
 
 InvokeResult Control::invokeMethod(const MemberInfo& member, Arguments& args) {
     const int index = findMethod(*metaObject(), member.name);
-    if (index < 0) return failure(InvokeStatus::NotBound, QStringLiteral("%1 has no method behind it in this control").arg(member.name));
+    if (index < 0)
+        return failure(InvokeStatus::NotBound,
+                       QStringLiteral("%1 has no method behind it in this control").arg(member.name));
     // The meta-object call takes pointers to the native values; by-reference parameters bind to
     // them directly, so their new values can be copied back afterwards.
     std::vector<NativeValue> natives;
@@ -197,8 +230,10 @@ QStringList Control::bindingErrors() const {
             if (index < 0) {
                 errors << QStringLiteral("%1: no property").arg(member.name);
             } else if (meta.property(index).metaType().id() != metaTypeOf(type) &&
-                       !(type == VariantType::Int16 && meta.property(index).metaType().id() == QMetaType::Int)) {
-                errors << QStringLiteral("%1: property type %2").arg(member.name, meta.property(index).typeName());
+                       !(type == VariantType::Int16 &&
+                         meta.property(index).metaType().id() == QMetaType::Int)) {
+                errors << QStringLiteral("%1: property type %2")
+                              .arg(member.name, meta.property(index).typeName());
             }
             continue;
         }
@@ -221,8 +256,10 @@ QStringList Control::bindingErrors() const {
             const bool byReference = name.endsWith('&');
             if (byReference) name.chop(1);
             if (byReference != parameter.byReference || metaTypeOfName(name) != metaTypeOf(parameter.type)) {
-                errors << QStringLiteral("%1: parameter %2 is %3").arg(member.name).arg(i + 1).arg(
-                              QString::fromLatin1(method.parameterTypeName(i)));
+                errors << QStringLiteral("%1: parameter %2 is %3")
+                              .arg(member.name)
+                              .arg(i + 1)
+                              .arg(QString::fromLatin1(method.parameterTypeName(i)));
             }
         }
     }

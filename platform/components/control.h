@@ -12,12 +12,12 @@ namespace components {
 
 enum class InvokeStatus {
     Ok,
-    UnknownMember,       // no member with that DISPID or name
-    WrongKind,           // the member exists, but not as a method / get / put
+    UnknownMember,  // no member with that DISPID or name
+    WrongKind,      // the member exists, but not as a method / get / put
     WrongArgumentCount,
-    TypeMismatch,        // an argument does not convert to its parameter's type
-    NotBound,            // the type information names a member the object does not implement
-    Failed,              // the object refused the call (a property write that did not take)
+    TypeMismatch,  // an argument does not convert to its parameter's type
+    NotBound,      // the type information names a member the object does not implement
+    Failed,        // the object refused the call (a property write that did not take)
 };
 
 struct InvokeResult {
@@ -35,7 +35,7 @@ struct InvokeResult {
 // A bad call (unknown id, wrong kind, wrong count or type) gives an error result, never a crash.
 class PLATFORM_COMPONENTS_EXPORT Control : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `library` must outlive the control and describe `clsid` (checked with assert).
     Control(const TypeLibrary& library, const QUuid& clsid, QWidget* parent);
 
@@ -57,20 +57,20 @@ public:
     virtual void ReadProperties(const PropertyBag& bag) = 0;
     virtual void WriteProperties(PropertyBag& bag) const = 0;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // An event of the event interface. Connect directly: handlers may change `args`, and the
     // changes reach the raiser's variables when raiseEvent() returns.
     void eventRaised(components::DispId dispId, components::Arguments& args);
     // A persisted setting changed; `key` is its store key.
     void propertyChanged(const QString& key);
 
-protected:
+  protected:
     // Raises the event with that DISPID of the event interface (assert: it exists and `args` has
     // its parameter count).
     void raiseEvent(DispId dispId, Arguments& args);
     void notifyPropertyChanged(const QString& key);
 
-private:
+  private:
     InvokeResult invokeProperty(const MemberInfo& member, Arguments& args);
     InvokeResult invokeMethod(const MemberInfo& member, Arguments& args);
 

@@ -8,25 +8,33 @@ namespace {
 constexpr double kHimetricPerInch = 2540.0;
 constexpr double kPixelsPerInch = 96.0;
 
-InvokeResult destroyed() { return {InvokeStatus::Failed, {}, QStringLiteral("the control has been destroyed")}; }
+InvokeResult destroyed() {
+    return {InvokeStatus::Failed, {}, QStringLiteral("the control has been destroyed")};
+}
 
 }  // namespace
 
-int pixelsFromHimetric(int himetric) { return static_cast<int>(std::lround(himetric * kPixelsPerInch / kHimetricPerInch)); }
-int himetricFromPixels(int pixels) { return static_cast<int>(std::lround(pixels * kHimetricPerInch / kPixelsPerInch)); }
+int pixelsFromHimetric(int himetric) {
+    return static_cast<int>(std::lround(himetric * kPixelsPerInch / kHimetricPerInch));
+}
+int himetricFromPixels(int pixels) {
+    return static_cast<int>(std::lround(pixels * kHimetricPerInch / kPixelsPerInch));
+}
 
 ControlSite::ControlSite(ComponentLoader& loader, Control& control) : loader_(loader), control_(&control) {}
 
 ControlSite::~ControlSite() { delete control_.data(); }
 
-ControlSite::Created ControlSite::create(ComponentLoader& loader, QStringView nameOrClsid, const PropertyBag* stored,
-                                         QWidget* parent) {
+ControlSite::Created ControlSite::create(ComponentLoader& loader, QStringView nameOrClsid,
+                                         const PropertyBag* stored, QWidget* parent) {
     Loaded<Control> loaded = loader.createControl(nameOrClsid, parent);
     if (!loaded) return {nullptr, loaded.error, loaded.message};
     Control& control = *loaded.object;
     if (stored != nullptr) {
-        const int width = pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentXKey), std::int32_t{0}).toInt32());
-        const int height = pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentYKey), std::int32_t{0}).toInt32());
+        const int width =
+            pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentXKey), std::int32_t{0}).toInt32());
+        const int height =
+            pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentYKey), std::int32_t{0}).toInt32());
         if (width > 0 && height > 0) control.resize(width, height);
         control.ReadProperties(*stored);
     } else {
@@ -58,8 +66,10 @@ PropertyBag ControlSite::save() const {
     PropertyBag bag;
     if (!control_) return bag;
     const Variant noExtent = std::int32_t{0};
-    bag.write(QString::fromUtf16(kExtentXKey), static_cast<std::int32_t>(himetricFromPixels(control_->width())), noExtent);
-    bag.write(QString::fromUtf16(kExtentYKey), static_cast<std::int32_t>(himetricFromPixels(control_->height())), noExtent);
+    bag.write(QString::fromUtf16(kExtentXKey),
+              static_cast<std::int32_t>(himetricFromPixels(control_->width())), noExtent);
+    bag.write(QString::fromUtf16(kExtentYKey),
+              static_cast<std::int32_t>(himetricFromPixels(control_->height())), noExtent);
     control_->WriteProperties(bag);
     return bag;
 }

@@ -14,12 +14,13 @@ namespace components {
 // The host's side of one embedded control: creates it (new or from stored settings), keeps the
 // host's own extent keys beside the control's, calls members and opens the property pages.
 class PLATFORM_COMPONENTS_EXPORT ControlSite {
-public:
+  public:
     struct Created;
 
     // Creates the control `nameOrClsid` as a child of `parent`. With `stored` settings the control
     // is sized from their extent keys and gets ReadProperties; without, InitProperties.
-    static Created create(ComponentLoader& loader, QStringView nameOrClsid, const PropertyBag* stored, QWidget* parent);
+    static Created create(ComponentLoader& loader, QStringView nameOrClsid, const PropertyBag* stored,
+                          QWidget* parent);
 
     ~ControlSite();  // destroys the control if it still exists
     ControlSite(const ControlSite&) = delete;
@@ -43,7 +44,7 @@ public:
     static constexpr char16_t kExtentXKey[] = u"_extentx";
     static constexpr char16_t kExtentYKey[] = u"_extenty";
 
-private:
+  private:
     ControlSite(ComponentLoader& loader, Control& control);
 
     ComponentLoader& loader_;

@@ -19,13 +19,15 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024;
 }  // namespace
 
 std::vector<PropertyBag::Entry>::iterator PropertyBag::find(QStringView key) {
-    return std::find_if(entries_.begin(), entries_.end(),
-                        [&](const Entry& e) { return QStringView(e.key).compare(key, Qt::CaseInsensitive) == 0; });
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return QStringView(e.key).compare(key, Qt::CaseInsensitive) == 0;
+    });
 }
 
 std::vector<PropertyBag::Entry>::const_iterator PropertyBag::find(QStringView key) const {
-    return std::find_if(entries_.begin(), entries_.end(),
-                        [&](const Entry& e) { return QStringView(e.key).compare(key, Qt::CaseInsensitive) == 0; });
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return QStringView(e.key).compare(key, Qt::CaseInsensitive) == 0;
+    });
 }
 
 Variant PropertyBag::read(QStringView key, const Variant& defaultValue) const {
@@ -71,7 +73,9 @@ PropertyBag::ParseResult PropertyBag::fromText(QStringView text) {
         if (!validKey(key)) return fail(QStringLiteral("bad key \"%1\"").arg(key));
         if (bag.contains(key)) return fail(QStringLiteral("key \"%1\" given twice").arg(key));
         auto value = Variant::fromLiteral(literal);
-        if (!value) return fail(QStringLiteral("bad value %1 (use True, False, an integer or \"text\")").arg(literal));
+        if (!value)
+            return fail(
+                QStringLiteral("bad value %1 (use True, False, an integer or \"text\")").arg(literal));
         bag.entries_.push_back({key.toString(), std::move(*value)});
     }
     return ParseResult{std::move(bag), {}};
@@ -87,8 +91,10 @@ std::optional<QString> PropertyBag::saveToFile(const QString& path) const {
 
 PropertyBag::ParseResult PropertyBag::loadFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, QStringLiteral("%1: %2").arg(path, file.errorString())};
-    if (file.size() > kMaxFileBytes) return {std::nullopt, QStringLiteral("%1: too large for a settings file").arg(path)};
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("%1: %2").arg(path, file.errorString())};
+    if (file.size() > kMaxFileBytes)
+        return {std::nullopt, QStringLiteral("%1: too large for a settings file").arg(path)};
     ParseResult result = fromText(QString::fromUtf8(file.readAll()));
     if (!result.bag) result.error = path + QLatin1String(", ") + result.error;
     return result;

@@ -12,7 +12,7 @@ namespace components {
 // The per-instance property store a host keeps for each control: an ordered list of key = value
 // entries. Keys match without regard to case and keep the spelling they were first written with.
 class PLATFORM_COMPONENTS_EXPORT PropertyBag {
-public:
+  public:
     struct Entry {
         QString key;
         Variant value;
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] std::optional<QString> saveToFile(const QString& path) const;  // the error, if any
     static ParseResult loadFromFile(const QString& path);
 
-private:
+  private:
     std::vector<Entry>::iterator find(QStringView key);
     [[nodiscard]] std::vector<Entry>::const_iterator find(QStringView key) const;
 

@@ -43,7 +43,8 @@ PropertyPageDialog::PropertyPageDialog(std::vector<PropertyPage*> pages, const Q
         tabs->addTab(page, page->windowTitle());
         connect(page, &PropertyPage::changedChanged, this, &PropertyPageDialog::updateApply);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     apply_ = buttons->button(QDialogButtonBox::Apply);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         applyChanged();
@@ -66,7 +67,8 @@ void PropertyPageDialog::applyChanged() {
 }
 
 void PropertyPageDialog::updateApply() {
-    apply_->setEnabled(std::any_of(pages_.begin(), pages_.end(), [](const PropertyPage* p) { return p->changed(); }));
+    apply_->setEnabled(
+        std::any_of(pages_.begin(), pages_.end(), [](const PropertyPage* p) { return p->changed(); }));
 }
 
 }  // namespace components

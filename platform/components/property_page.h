@@ -17,7 +17,7 @@ namespace components {
 // asks it to apply; the page marks itself changed, which lets the host offer Apply.
 class PLATFORM_COMPONENTS_EXPORT PropertyPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PropertyPage(QWidget* parent = nullptr);
 
     // Replaces the selection and calls SelectionChanged(). Controls destroyed later drop out.
@@ -30,14 +30,14 @@ public:
     // Host side of Apply: calls ApplyChanges() and clears the changed mark.
     void apply();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void changedChanged(bool changed);
 
-protected:
+  protected:
     virtual void SelectionChanged() = 0;
     virtual void ApplyChanges() = 0;
 
-private:
+  private:
     QList<QPointer<Control>> selection_;
     bool changed_ = false;
 };
@@ -46,16 +46,17 @@ private:
 // any page is marked changed; OK applies the changed pages and closes, Cancel closes.
 class PLATFORM_COMPONENTS_EXPORT PropertyPageDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Takes ownership of `pages` and gives each the selection.
-    PropertyPageDialog(std::vector<PropertyPage*> pages, const QList<Control*>& selection, QWidget* parent = nullptr);
+    PropertyPageDialog(std::vector<PropertyPage*> pages, const QList<Control*>& selection,
+                       QWidget* parent = nullptr);
 
     [[nodiscard]] QPushButton* applyButton() const { return apply_; }
     [[nodiscard]] const std::vector<PropertyPage*>& pages() const { return pages_; }
 
     void applyChanged();
 
-private:
+  private:
     void updateApply();
 
     std::vector<PropertyPage*> pages_;

@@ -10,30 +10,37 @@
 namespace components {
 namespace {
 
-std::string clsidText(const QUuid& clsid) { return clsid.toString(QUuid::WithBraces).toUpper().toStdString(); }
+std::string clsidText(const QUuid& clsid) {
+    return clsid.toString(QUuid::WithBraces).toUpper().toStdString();
+}
 std::string progIdKey(const QString& progId) { return "Software\\Classes\\" + progId.toStdString(); }
 std::string clsidKey(const QUuid& clsid) { return "Software\\Classes\\CLSID\\" + clsidText(clsid); }
 
-bool writeDefault(registry::Registry& store, registry::Root root, const std::string& path, const QString& text) {
+bool writeDefault(registry::Registry& store, registry::Root root, const std::string& path,
+                  const QString& text) {
     registry::KeyHandle key = registry::kNoKey;
     if (store.createKey(root, path, key) != registry::Status::kSuccess) return false;
     const auto bytes = registry::stringBytes(text.toStdString());
-    const bool written = store.setValue(key, "", registry::ValueType::kString, bytes) == registry::Status::kSuccess;
+    const bool written =
+        store.setValue(key, "", registry::ValueType::kString, bytes) == registry::Status::kSuccess;
     store.closeKey(key);
     return written;
 }
 
 std::optional<QString> readDefault(registry::Registry& store, registry::Root root, const std::string& path) {
     registry::KeyHandle key = registry::kNoKey;
-    if (store.openKey(root, path, registry::Access::kRead, key) != registry::Status::kSuccess) return std::nullopt;
+    if (store.openKey(root, path, registry::Access::kRead, key) != registry::Status::kSuccess)
+        return std::nullopt;
     registry::ValueType type{};
     std::uint32_t size = 0;
     std::optional<QString> text;
-    if (store.queryValue(key, "", type, {}, size) == registry::Status::kSuccess && type == registry::ValueType::kString) {
+    if (store.queryValue(key, "", type, {}, size) == registry::Status::kSuccess &&
+        type == registry::ValueType::kString) {
         std::vector<std::uint8_t> bytes(size);
         if (store.queryValue(key, "", type, bytes, size) == registry::Status::kSuccess) {
             while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
-            text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<qsizetype>(bytes.size()));
         }
     }
     store.closeKey(key);
@@ -69,7 +76,8 @@ std::int32_t registerServer(registry::Registry& store, registry::Root root, cons
                   writeDefault(store, root, key + "\\InprocServer32", libraryPath);
         if (!c.progId.isEmpty()) {
             ok = ok && writeDefault(store, root, key + "\\ProgID", c.progId) &&
-                 writeDefault(store, root, progIdKey(c.progId) + "\\CLSID", QString::fromStdString(clsidText(c.clsid)));
+                 writeDefault(store, root, progIdKey(c.progId) + "\\CLSID",
+                              QString::fromStdString(clsidText(c.clsid)));
         }
         if (!ok) return status::kRegistrationFailed;
     }
@@ -99,7 +107,8 @@ std::optional<QUuid> registeredClsid(registry::Registry& store, QStringView prog
 }
 
 std::optional<QString> registeredLibrary(registry::Registry& store, const QUuid& clsid) {
-    return eitherRoot([&](registry::Root root) { return readDefault(store, root, clsidKey(clsid) + "\\InprocServer32"); });
+    return eitherRoot(
+        [&](registry::Root root) { return readDefault(store, root, clsidKey(clsid) + "\\InprocServer32"); });
 }
 
 QString libraryPathOf(const void* address) {

@@ -24,13 +24,16 @@ namespace components {
 
 // Results are status::kOk or status::kRegistrationFailed.
 PLATFORM_COMPONENTS_EXPORT std::int32_t registerServer(registry::Registry& store, registry::Root root,
-                                                       const TypeLibrary& library, const QString& libraryPath);
+                                                       const TypeLibrary& library,
+                                                       const QString& libraryPath);
 PLATFORM_COMPONENTS_EXPORT std::int32_t unregisterServer(registry::Registry& store, registry::Root root,
                                                          const TypeLibrary& library);
 
 // Lookups, per user first, then system-wide.
-PLATFORM_COMPONENTS_EXPORT std::optional<QUuid> registeredClsid(registry::Registry& store, QStringView progId);
-PLATFORM_COMPONENTS_EXPORT std::optional<QString> registeredLibrary(registry::Registry& store, const QUuid& clsid);
+PLATFORM_COMPONENTS_EXPORT std::optional<QUuid> registeredClsid(registry::Registry& store,
+                                                                QStringView progId);
+PLATFORM_COMPONENTS_EXPORT std::optional<QString> registeredLibrary(registry::Registry& store,
+                                                                    const QUuid& clsid);
 
 // The file of the shared library that holds `address` (an entry point of it).
 PLATFORM_COMPONENTS_EXPORT QString libraryPathOf(const void* address);

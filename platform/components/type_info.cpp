@@ -25,12 +25,14 @@ std::optional<DispId> InterfaceInfo::dispIdOf(QStringView memberName) const {
 }
 
 const InterfaceInfo* TypeLibrary::findInterface(const QUuid& iid) const {
-    const auto it = std::find_if(interfaces.begin(), interfaces.end(), [&](const auto& i) { return i.iid == iid; });
+    const auto it =
+        std::find_if(interfaces.begin(), interfaces.end(), [&](const auto& i) { return i.iid == iid; });
     return it == interfaces.end() ? nullptr : &*it;
 }
 
 const ClassInfo* TypeLibrary::findClass(const QUuid& clsid) const {
-    const auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.clsid == clsid; });
+    const auto it =
+        std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.clsid == clsid; });
     return it == classes.end() ? nullptr : &*it;
 }
 
@@ -42,9 +44,12 @@ const PageClassInfo* TypeLibrary::findPageClass(const QUuid& clsid) const {
 
 QString kindName(MemberKind kind) {
     switch (kind) {
-        case MemberKind::Method: return QStringLiteral("method");
-        case MemberKind::PropertyGet: return QStringLiteral("property get");
-        case MemberKind::PropertyPut: return QStringLiteral("property put");
+        case MemberKind::Method:
+            return QStringLiteral("method");
+        case MemberKind::PropertyGet:
+            return QStringLiteral("property get");
+        case MemberKind::PropertyPut:
+            return QStringLiteral("property put");
     }
     return {};
 }

@@ -35,10 +35,10 @@ struct MemberInfo {
 
 // Interface attributes.
 enum InterfaceFlag : unsigned {
-    kDual = 1U << 0,            // callable by DISPID and directly
+    kDual = 1U << 0,  // callable by DISPID and directly
     kHidden = 1U << 1,
-    kNonExtensible = 1U << 2,   // no members beyond the ones listed
-    kDispatchOnly = 1U << 3,    // an event interface: callable by DISPID only
+    kNonExtensible = 1U << 2,  // no members beyond the ones listed
+    kDispatchOnly = 1U << 3,   // an event interface: callable by DISPID only
 };
 
 struct PLATFORM_COMPONENTS_EXPORT InterfaceInfo {

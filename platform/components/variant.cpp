@@ -61,12 +61,23 @@ std::optional<QString> unquoted(QStringView literal) {
         }
         if (++i == body.size()) return std::nullopt;
         switch (body[i].unicode()) {
-            case u'"': out += u'"'; break;
-            case u'\\': out += u'\\'; break;
-            case u'n': out += u'\n'; break;
-            case u'r': out += u'\r'; break;
-            case u'0': out += QChar(0); break;
-            default: return std::nullopt;
+            case u'"':
+                out += u'"';
+                break;
+            case u'\\':
+                out += u'\\';
+                break;
+            case u'n':
+                out += u'\n';
+                break;
+            case u'r':
+                out += u'\r';
+                break;
+            case u'0':
+                out += QChar(0);
+                break;
+            default:
+                return std::nullopt;
         }
     }
     return out;
@@ -81,7 +92,8 @@ std::optional<Variant> Variant::convertedTo(VariantType target) const {
             return std::nullopt;
         case VariantType::Text:
             if (isEmpty()) return std::nullopt;
-            if (type() == VariantType::Boolean) return Variant(QString::fromLatin1(toBool() ? "True" : "False"));
+            if (type() == VariantType::Boolean)
+                return Variant(QString::fromLatin1(toBool() ? "True" : "False"));
             return Variant(QString::number(toInt32()));
         case VariantType::Boolean: {
             const auto number = numericValue(*this, true);
@@ -137,11 +149,15 @@ bool operator==(const Variant& left, const Variant& right) {
 
 QString Variant::toLiteral() const {
     switch (type()) {
-        case VariantType::Empty: return QStringLiteral("Empty");
-        case VariantType::Boolean: return toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case VariantType::Empty:
+            return QStringLiteral("Empty");
+        case VariantType::Boolean:
+            return toBool() ? QStringLiteral("True") : QStringLiteral("False");
         case VariantType::Int16:
-        case VariantType::Int32: return QString::number(toInt32());
-        case VariantType::Text: return quoted(toText());
+        case VariantType::Int32:
+            return QString::number(toInt32());
+        case VariantType::Text:
+            return quoted(toText());
     }
     return {};
 }
@@ -157,10 +173,12 @@ std::optional<Variant> Variant::fromLiteral(QStringView literal) {
     bool ok = false;
     const qlonglong number = literal.toLongLong(&ok, 10);
     if (!ok || literal.startsWith(u'+') || literal.contains(u' ')) return std::nullopt;
-    if (number >= std::numeric_limits<std::int16_t>::min() && number <= std::numeric_limits<std::int16_t>::max()) {
+    if (number >= std::numeric_limits<std::int16_t>::min() &&
+        number <= std::numeric_limits<std::int16_t>::max()) {
         return Variant(static_cast<std::int16_t>(number));
     }
-    if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max()) {
+    if (number >= std::numeric_limits<std::int32_t>::min() &&
+        number <= std::numeric_limits<std::int32_t>::max()) {
         return Variant(static_cast<std::int32_t>(number));
     }
     return std::nullopt;
@@ -168,11 +186,16 @@ std::optional<Variant> Variant::fromLiteral(QStringView literal) {
 
 QString typeName(VariantType type) {
     switch (type) {
-        case VariantType::Empty: return QStringLiteral("Empty");
-        case VariantType::Boolean: return QStringLiteral("Boolean");
-        case VariantType::Int16: return QStringLiteral("Integer");
-        case VariantType::Int32: return QStringLiteral("Long");
-        case VariantType::Text: return QStringLiteral("String");
+        case VariantType::Empty:
+            return QStringLiteral("Empty");
+        case VariantType::Boolean:
+            return QStringLiteral("Boolean");
+        case VariantType::Int16:
+            return QStringLiteral("Integer");
+        case VariantType::Int32:
+            return QStringLiteral("Long");
+        case VariantType::Text:
+            return QStringLiteral("String");
     }
     return {};
 }

@@ -19,7 +19,7 @@ enum class VariantType { Empty, Boolean, Int16, Int32, Text };
 
 // The small value type that crosses the framework: arguments, results, stored settings.
 class PLATFORM_COMPONENTS_EXPORT Variant {
-public:
+  public:
     Variant() = default;
     Variant(Boolean value) : value_(value) {}             // NOLINT(google-explicit-constructor)
     Variant(std::int16_t value) : value_(value) {}        // NOLINT(google-explicit-constructor)
@@ -53,7 +53,7 @@ public:
     // become 16-bit values, larger ones 32-bit values.
     static std::optional<Variant> fromLiteral(QStringView literal);
 
-private:
+  private:
     std::variant<std::monostate, Boolean, std::int16_t, std::int32_t, QString> value_;
 };
 

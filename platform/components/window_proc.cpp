@@ -13,7 +13,7 @@ QHash<int, MessageTranslator>& translators() {
 
 // Lives as a child of its window and dies with it, so a destroyed window keeps no procedure.
 class WindowProcFilter final : public QObject {
-public:
+  public:
     explicit WindowProcFilter(QWidget& window) : QObject(&window), window_(window) {
         setObjectName(QStringLiteral("components::WindowProcFilter"));
         window.installEventFilter(this);
@@ -21,7 +21,7 @@ public:
 
     WindowProc procedure = defaultWindowProc;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &window_) return false;
         const auto it = translators().constFind(static_cast<int>(event->type()));
@@ -32,7 +32,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     QWidget& window_;
 };
 
@@ -64,8 +64,8 @@ WindowProc windowProc(const QWidget& window) {
     return filter == nullptr ? defaultWindowProc : filter->procedure;
 }
 
-std::int32_t callWindowProc(WindowProc procedure, QWidget* window, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) {
+std::int32_t callWindowProc(WindowProc procedure, QWidget* window, std::uint32_t message,
+                            std::uintptr_t wParam, std::intptr_t lParam) {
     return (procedure == nullptr ? defaultWindowProc : procedure)(window, message, wParam, lParam);
 }
 

@@ -40,7 +40,8 @@ PLATFORM_COMPONENTS_EXPORT WindowProc setWindowProc(QWidget& window, WindowProc 
 PLATFORM_COMPONENTS_EXPORT WindowProc windowProc(const QWidget& window);
 
 // Calls a saved procedure with a message; a null procedure acts as defaultWindowProc.
-PLATFORM_COMPONENTS_EXPORT std::int32_t callWindowProc(WindowProc procedure, QWidget* window, std::uint32_t message,
-                                                       std::uintptr_t wParam, std::intptr_t lParam);
+PLATFORM_COMPONENTS_EXPORT std::int32_t callWindowProc(WindowProc procedure, QWidget* window,
+                                                       std::uint32_t message, std::uintptr_t wParam,
+                                                       std::intptr_t lParam);
 
 }  // namespace components

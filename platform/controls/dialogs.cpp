@@ -7,7 +7,8 @@ namespace controls {
 
 QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &accepted);
+    const QString text =
+        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &accepted);
     return accepted ? text : QString();
 }
 

@@ -8,9 +8,7 @@ DrawnControl::DrawnControl(Form& form, const TwipsRect& box) : form_(form), box_
     form_.registerDrawn(this);
 }
 
-DrawnControl::~DrawnControl() {
-    form_.unregisterDrawn(this);
-}
+DrawnControl::~DrawnControl() { form_.unregisterDrawn(this); }
 
 void DrawnControl::setBox(const TwipsRect& box) {
     if (box == box_) {
@@ -29,12 +27,8 @@ void DrawnControl::setVisible(bool visible) {
     changed();
 }
 
-bool DrawnControl::hitTest(QPoint pixel) const {
-    return visible_ && pixelBox().contains(pixel);
-}
+bool DrawnControl::hitTest(QPoint pixel) const { return visible_ && pixelBox().contains(pixel); }
 
-void DrawnControl::changed() {
-    form_.update(paintArea());
-}
+void DrawnControl::changed() { form_.update(paintArea()); }
 
 }  // namespace controls

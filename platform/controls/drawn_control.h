@@ -17,7 +17,7 @@ class Form;
 // front first, as members of the form's class: each must be destroyed before its form.
 class DrawnControl : public QObject {
     Q_OBJECT
-public:
+  public:
     DrawnControl(Form& form, const TwipsRect& box);
     ~DrawnControl() override;
     DrawnControl(const DrawnControl&) = delete;
@@ -40,16 +40,16 @@ public:
     // The area painting may touch, beyond the box for lines and borders.
     [[nodiscard]] virtual QRect paintArea() const { return pixelBox(); }
 
-signals:
+  signals:
     void clicked();
     void mouseMoved();
 
-protected:
+  protected:
     // Asks the form to repaint the area the control covers.
     void changed();
     [[nodiscard]] Form& form() const { return form_; }
 
-private:
+  private:
     Form& form_;
     TwipsRect box_;
     bool visible_ = true;

@@ -11,9 +11,7 @@ void DispatchNextEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void DispatchPendingEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void DispatchPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void EndProgram() {
     std::fflush(nullptr);

@@ -67,8 +67,8 @@ void Form::setMousePointer(MousePointer pointer) {
 }
 
 DrawnControl* Form::drawnControlAt(QPoint pixel) const {
-    const auto hit =
-        std::find_if(drawn_.begin(), drawn_.end(), [pixel](const DrawnControl* c) { return c->hitTest(pixel); });
+    const auto hit = std::find_if(drawn_.begin(), drawn_.end(),
+                                  [pixel](const DrawnControl* c) { return c->hitTest(pixel); });
     return hit == drawn_.end() ? nullptr : *hit;
 }
 
@@ -148,9 +148,7 @@ void Form::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void Form::registerDrawn(DrawnControl* control) {
-    drawn_.push_back(control);
-}
+void Form::registerDrawn(DrawnControl* control) { drawn_.push_back(control); }
 
 void Form::unregisterDrawn(DrawnControl* control) {
     std::erase(drawn_, control);

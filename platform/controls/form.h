@@ -27,11 +27,12 @@ enum class MousePointer { Default, Hourglass };
 // widgets and so always lie above every drawn control; stackWindowed() orders them.
 class Form : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Frame { Borderless, Ordinary };
 
     // The client area's size is in twips.
-    Form(int clientWidthTwips, int clientHeightTwips, Frame frame = Frame::Borderless, QWidget* parent = nullptr);
+    Form(int clientWidthTwips, int clientHeightTwips, Frame frame = Frame::Borderless,
+         QWidget* parent = nullptr);
     ~Form() override;
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -58,12 +59,12 @@ public:
     // The visible drawn control in front at a pixel of the client area, or null.
     [[nodiscard]] DrawnControl* drawnControlAt(QPoint pixel) const;
 
-signals:
+  signals:
     // The pointer moved over the window's own surface, outside every control.
     void mouseMoved();
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,7 +73,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     friend class DrawnControl;
     void registerDrawn(DrawnControl* control);
     void unregisterDrawn(DrawnControl* control);

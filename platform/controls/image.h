@@ -10,7 +10,7 @@ namespace controls {
 // corner; stretched, the picture fills the box. An empty picture draws nothing.
 class Image : public DrawnControl {
     Q_OBJECT
-public:
+  public:
     enum class Fit { Natural, Stretch };
 
     Image(Form& form, const TwipsRect& box, Fit fit, bool border = false);
@@ -21,7 +21,7 @@ public:
 
     void paint(QPainter& painter) const override;
 
-private:
+  private:
     QPixmap picture_;
     // The stretched picture, made once per picture and box size rather than at every paint.
     mutable QPixmap stretched_;

@@ -31,9 +31,15 @@ void Label::setForeColor(const QColor& color) {
 int Label::textFlags() const {
     int flags = Qt::AlignTop;
     switch (look_.align) {
-        case Align::Left: flags |= Qt::AlignLeft; break;
-        case Align::Centre: flags |= Qt::AlignHCenter; break;
-        case Align::Right: flags |= Qt::AlignRight; break;
+        case Align::Left:
+            flags |= Qt::AlignLeft;
+            break;
+        case Align::Centre:
+            flags |= Qt::AlignHCenter;
+            break;
+        case Align::Right:
+            flags |= Qt::AlignRight;
+            break;
     }
     const bool oneLine = look_.autoSize && !look_.wordWrap;
     return flags | (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap);

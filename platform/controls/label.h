@@ -16,7 +16,7 @@ namespace controls {
 // and growing downwards.
 class Label : public DrawnControl {
     Q_OBJECT
-public:
+  public:
     enum class Align { Left, Centre, Right };
 
     struct Look {
@@ -24,7 +24,7 @@ public:
         std::optional<QColor> backColor;  // none: transparent background
         Align align = Align::Left;
         FontSpec font{QStringLiteral("MS Sans Serif"), 8.25, false};
-        bool border = false;  // a single black line
+        bool border = false;    // a single black line
         bool wordWrap = false;  // only matters with auto-size
         bool autoSize = false;
     };
@@ -39,7 +39,7 @@ public:
 
     void paint(QPainter& painter) const override;
 
-private:
+  private:
     void fitToCaption();
     [[nodiscard]] int textFlags() const;
 

@@ -7,7 +7,12 @@ namespace controls {
 
 Line::Line(Form& form, int x1, int y1, int x2, int y2, int widthPixels, const QColor& color)
     : DrawnControl(form, {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)}),
-      x1_(x1), y1_(y1), x2_(x2), y2_(y2), width_(widthPixels), color_(color) {}
+      x1_(x1),
+      y1_(y1),
+      x2_(x2),
+      y2_(y2),
+      width_(widthPixels),
+      color_(color) {}
 
 QPoint Line::from() const { return ToPixels(x1_, y1_); }
 

@@ -9,7 +9,7 @@ namespace controls {
 // A straight line between two points given in twips; it takes no clicks.
 class Line : public DrawnControl {
     Q_OBJECT
-public:
+  public:
     Line(Form& form, int x1, int y1, int x2, int y2, int widthPixels, const QColor& color);
 
     [[nodiscard]] QPoint from() const;  // pixels
@@ -21,7 +21,7 @@ public:
     void paint(QPainter& painter) const override;
     [[nodiscard]] QRect paintArea() const override;
 
-private:
+  private:
     int x1_, y1_, x2_, y2_;
     int width_;
     QColor color_;

@@ -9,7 +9,7 @@ namespace controls {
 // An option button with its own colours and font. Option buttons of one window exclude each other.
 class OptionButton : public QRadioButton {
     Q_OBJECT
-public:
+  public:
     struct Look {
         QColor backColor;
         QColor foreColor;
@@ -21,7 +21,7 @@ public:
     // Selects the button as a click would: emits selected() when it was not selected yet.
     void select() { setChecked(true); }
 
-signals:
+  signals:
     // The button became the selected one, by a click or by select().
     void selected();
 };

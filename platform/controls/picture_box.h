@@ -10,7 +10,7 @@ namespace controls {
 // box's size in pixels and starts filled with the back colour.
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(const QColor& backColor, QWidget* parent = nullptr);
 
     [[nodiscard]] QImage& image();
@@ -20,14 +20,14 @@ public:
     // Shows the off-screen image now.
     void refresh();
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     // Qt sends no resize events to hidden widgets, so the image follows the size when used.
     void matchSize();
 

@@ -9,22 +9,22 @@ namespace controls {
 // centred in the button and clipped to it; a disabled button shows it greyed.
 class PictureButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit PictureButton(QWidget* parent = nullptr);
 
     [[nodiscard]] const QPixmap& picture() const { return picture_; }
     void setPicture(const QPixmap& picture);
     void setBackColor(const QColor& color);
 
-signals:
+  signals:
     // The pointer moved over the button.
     void mouseMoved();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
 };
 

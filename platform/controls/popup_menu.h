@@ -10,7 +10,7 @@ namespace controls {
 // item triggers it; a disabled item cannot be chosen. Check marks change only through setChecked(),
 // never by choosing the item.
 class PopupMenu {
-public:
+  public:
     explicit PopupMenu(QWidget* owner);
 
     // Appends an item; the caption "-" makes a separator line.
@@ -23,7 +23,7 @@ public:
     void popup(QPoint global);
     [[nodiscard]] QMenu& menu() { return menu_; }
 
-private:
+  private:
     QMenu menu_;
 };
 

@@ -9,14 +9,22 @@ namespace {
 
 Qt::BrushStyle ToBrushStyle(FillStyle style) {
     switch (style) {
-        case FillStyle::Solid: return Qt::SolidPattern;
-        case FillStyle::Transparent: return Qt::NoBrush;
-        case FillStyle::HorizontalLine: return Qt::HorPattern;
-        case FillStyle::VerticalLine: return Qt::VerPattern;
-        case FillStyle::UpwardDiagonal: return Qt::BDiagPattern;
-        case FillStyle::DownwardDiagonal: return Qt::FDiagPattern;
-        case FillStyle::Cross: return Qt::CrossPattern;
-        case FillStyle::DiagonalCross: return Qt::DiagCrossPattern;
+        case FillStyle::Solid:
+            return Qt::SolidPattern;
+        case FillStyle::Transparent:
+            return Qt::NoBrush;
+        case FillStyle::HorizontalLine:
+            return Qt::HorPattern;
+        case FillStyle::VerticalLine:
+            return Qt::VerPattern;
+        case FillStyle::UpwardDiagonal:
+            return Qt::BDiagPattern;
+        case FillStyle::DownwardDiagonal:
+            return Qt::FDiagPattern;
+        case FillStyle::Cross:
+            return Qt::CrossPattern;
+        case FillStyle::DiagonalCross:
+            return Qt::DiagCrossPattern;
     }
     return Qt::NoBrush;
 }

@@ -7,18 +7,26 @@
 namespace controls {
 
 // How a shape's interior is filled with its fill colour; transparent shows no fill colour.
-enum class FillStyle { Solid, Transparent, HorizontalLine, VerticalLine, UpwardDiagonal, DownwardDiagonal, Cross,
-                       DiagonalCross };
+enum class FillStyle {
+    Solid,
+    Transparent,
+    HorizontalLine,
+    VerticalLine,
+    UpwardDiagonal,
+    DownwardDiagonal,
+    Cross,
+    DiagonalCross
+};
 
 // A circle drawn with the smaller side of its box as diameter, centred in the box. The border lies
 // inside the circle. An opaque back colour paints the interior first; a fill style other than
 // transparent then paints the fill colour over it.
 class Shape : public DrawnControl {
     Q_OBJECT
-public:
+  public:
     struct Look {
         QColor borderColor = Qt::black;
-        int borderWidth = 1;  // pixels
+        int borderWidth = 1;              // pixels
         std::optional<QColor> backColor;  // none: transparent background
         QColor fillColor = Qt::black;
         FillStyle fillStyle = FillStyle::Transparent;
@@ -37,7 +45,7 @@ public:
     [[nodiscard]] bool hitTest(QPoint pixel) const override;
     void paint(QPainter& painter) const override;
 
-private:
+  private:
     Look look_;
 };
 

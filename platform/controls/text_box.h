@@ -10,7 +10,7 @@ namespace controls {
 // as a message line.
 class TextBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     struct Look {
         QColor backColor = Qt::white;
         QColor foreColor = Qt::black;

@@ -9,7 +9,7 @@ namespace controls {
 // disabling it drops the period in progress.
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     Timer(int intervalMs, bool enabled, QObject* parent = nullptr);
 
     [[nodiscard]] bool isEnabled() const { return timer_.isActive(); }
@@ -20,10 +20,10 @@ public:
     // Lets callers and tests drive time without waiting.
     void elapse();
 
-signals:
+  signals:
     void tick();
 
-private:
+  private:
     QTimer timer_;
 };
 

@@ -11,14 +11,14 @@ using RenderFunction = std::function<void(float* left, float* right, int frames)
 // A running stream of sound; destroying it stops the stream, and once the destructor has returned
 // the render function is no longer called.
 class AudioStream {
-public:
+  public:
     virtual ~AudioStream() = default;
 };
 
 // Where the sequencer's sound goes. The stream's frames are the sequencer's only clock, so an
 // output that is pulled by a test renders deterministically.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Starts pulling frames at sampleRate from render, on a thread of the output's choosing. Returns
     // null at once when no sound output can be opened.

@@ -1,6 +1,6 @@
-#include "audio_output.h"
-
 #include <fluidsynth.h>
+
+#include "audio_output.h"
 
 namespace mci {
 namespace {
@@ -12,22 +12,21 @@ constexpr int kPeriodFrames = 2048;
 constexpr int kPeriods = 2;
 
 class FluidAudioStream final : public AudioStream {
-public:
+  public:
     explicit FluidAudioStream(RenderFunction render) : render_(std::move(render)) {}
-    ~FluidAudioStream() override
-    {
+    ~FluidAudioStream() override {
         delete_fluid_audio_driver(driver_);  // joins the driver's thread
         delete_fluid_settings(settings_);
     }
     FluidAudioStream(const FluidAudioStream&) = delete;
     FluidAudioStream& operator=(const FluidAudioStream&) = delete;
 
-    bool open(int sampleRate)
-    {
+    bool open(int sampleRate) {
         for (const char* driverName : {"pulseaudio", "alsa"}) {
             delete_fluid_settings(settings_);
             settings_ = new_fluid_settings();
-            if (settings_ == nullptr || fluid_settings_setstr(settings_, "audio.driver", driverName) != FLUID_OK) {
+            if (settings_ == nullptr ||
+                fluid_settings_setstr(settings_, "audio.driver", driverName) != FLUID_OK) {
                 continue;
             }
             fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
@@ -41,9 +40,8 @@ public:
         return false;
     }
 
-private:
-    static int fill(void* data, int len, int, float*[], int nout, float* out[])
-    {
+  private:
+    static int fill(void* data, int len, int, float*[], int nout, float* out[]) {
         if (nout < 2) {
             return FLUID_FAILED;
         }
@@ -57,9 +55,8 @@ private:
 };
 
 class FluidAudioOutput final : public AudioOutput {
-public:
-    std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) override
-    {
+  public:
+    std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) override {
         auto stream = std::make_unique<FluidAudioStream>(std::move(render));
         if (!stream->open(sampleRate)) {
             return nullptr;
@@ -70,8 +67,7 @@ public:
 
 }  // namespace
 
-AudioOutput& systemAudioOutput()
-{
+AudioOutput& systemAudioOutput() {
     static FluidAudioOutput output;
     return output;
 }

@@ -7,8 +7,7 @@ namespace mci {
 namespace {
 
 // Splits on every single space, so a doubled space yields an empty word.
-std::vector<std::string_view> splitWords(std::string_view text)
-{
+std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
     while (true) {
@@ -21,8 +20,7 @@ std::vector<std::string_view> splitWords(std::string_view text)
     }
 }
 
-bool isDecimal(std::string_view word)
-{
+bool isDecimal(std::string_view word) {
     if (!word.empty() && word.front() == '-') {
         word.remove_prefix(1);
     }
@@ -37,8 +35,7 @@ bool isDecimal(std::string_view word)
     return true;
 }
 
-Error parsePosition(std::string_view word, std::int32_t& value)
-{
+Error parsePosition(std::string_view word, std::int32_t& value) {
     if (!isDecimal(word)) {
         return Error::BadNumber;
     }
@@ -51,8 +48,7 @@ Error parsePosition(std::string_view word, std::int32_t& value)
 
 ParsedCommand failed(Error error) { return {Command{}, error}; }
 
-ParsedCommand parseOpen(const std::vector<std::string_view>& words, Command command)
-{
+ParsedCommand parseOpen(const std::vector<std::string_view>& words, Command command) {
     if (words.size() != 4 || words[2] != "type" || words[3].empty()) {
         return failed(Error::BadCommandSyntax);
     }
@@ -63,8 +59,7 @@ ParsedCommand parseOpen(const std::vector<std::string_view>& words, Command comm
     return {command, Error::None};
 }
 
-ParsedCommand parsePlay(const std::vector<std::string_view>& words, Command command)
-{
+ParsedCommand parsePlay(const std::vector<std::string_view>& words, Command command) {
     const bool toEnd = words.size() == 5;
     const bool range = words.size() == 7 && words[4] == "to";
     if ((!toEnd && !range) || words[2] != "from" || words.back() != "notify") {
@@ -86,8 +81,7 @@ ParsedCommand parsePlay(const std::vector<std::string_view>& words, Command comm
 
 }  // namespace
 
-ParsedCommand parseCommand(std::string_view text)
-{
+ParsedCommand parseCommand(std::string_view text) {
     for (const char c : text) {
         // Control characters (a NUL above all) would change the name once it reaches the file system.
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {

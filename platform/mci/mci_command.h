@@ -1,11 +1,11 @@
 #pragma once
 
-#include "mci_errors.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "mci_errors.h"
 
 namespace mci {
 
@@ -25,7 +25,7 @@ struct Command {
 };
 
 struct ParsedCommand {
-    Command command;           // meaningful only when error is Error::None
+    Command command;  // meaningful only when error is Error::None
     Error error = Error::None;
 };
 

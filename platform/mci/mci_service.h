@@ -19,14 +19,14 @@ inline constexpr std::uint32_t kNotifyFailure = 8;     // the synthesizer could 
 
 // Posted to the callback window on the user-interface thread when a notified play ends.
 class NotifyEvent : public QEvent {
-public:
+  public:
     NotifyEvent(std::uint32_t outcome, std::uint32_t deviceId)
         : QEvent(eventType()), outcome_(outcome), deviceId_(deviceId) {}
     static QEvent::Type eventType();
     [[nodiscard]] std::uint32_t outcome() const { return outcome_; }
     [[nodiscard]] std::uint32_t deviceId() const { return deviceId_; }
 
-private:
+  private:
     std::uint32_t outcome_;
     std::uint32_t deviceId_;
 };
@@ -35,7 +35,7 @@ private:
 // "play NAME from N to M notify", "close NAME". Results are 0 for success or an error number that
 // fits in 16 bits; errorString() gives its text.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     // Open and close complete before returning; a notified play returns at once and later posts a
     // NotifyEvent to callbackWindow (which may be null: then nothing is posted).

@@ -1,12 +1,13 @@
 #include "midi_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mci {
 namespace {
@@ -15,8 +16,7 @@ constexpr std::size_t kHeaderBytes = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::uint32_t kMaxTick = INT32_MAX;  // the player counts ticks in an int
 
-std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count)
-{
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
         value = (value << 8U) | bytes[at + i];
@@ -24,8 +24,7 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std
     return value;
 }
 
-bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&tag)[5])
-{
+bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&tag)[5]) {
     return std::equal(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -40,12 +39,15 @@ struct EventPlace {
 
 // The first note and the first program change of each channel over all tracks.
 class ChannelStarts {
-public:
-    void noteAt(std::uint8_t channel, const EventPlace& place) { keepEarliest(firstNote_.at(channel), place); }
-    void programAt(std::uint8_t channel, const EventPlace& place) { keepEarliest(firstProgram_.at(channel), place); }
+  public:
+    void noteAt(std::uint8_t channel, const EventPlace& place) {
+        keepEarliest(firstNote_.at(channel), place);
+    }
+    void programAt(std::uint8_t channel, const EventPlace& place) {
+        keepEarliest(firstProgram_.at(channel), place);
+    }
 
-    [[nodiscard]] ChannelSet notesBeforeProgram() const
-    {
+    [[nodiscard]] ChannelSet notesBeforeProgram() const {
         ChannelSet channels;
         for (std::size_t channel = 0; channel < channels.size(); ++channel) {
             const std::optional<EventPlace>& note = firstNote_.at(channel);
@@ -55,9 +57,8 @@ public:
         return channels;
     }
 
-private:
-    static void keepEarliest(std::optional<EventPlace>& first, const EventPlace& place)
-    {
+  private:
+    static void keepEarliest(std::optional<EventPlace>& first, const EventPlace& place) {
         if (!first || place < *first) {
             first = place;
         }
@@ -70,14 +71,11 @@ private:
 // Reads one track chunk's events, collecting its tempo changes, its length in ticks and where its
 // channels start.
 class TrackReader {
-public:
+  public:
     TrackReader(std::span<const std::uint8_t> track, std::uint32_t trackIndex, ChannelStarts& channelStarts)
-        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts)
-    {
-    }
+        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts) {}
 
-    Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks)
-    {
+    Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks) {
         std::uint32_t tick = 0;
         std::uint8_t runningStatus = 0;
         while (true) {
@@ -133,9 +131,8 @@ public:
         }
     }
 
-private:
-    Error readNumber(std::uint32_t& value, Error overrun)
-    {
+  private:
+    Error readNumber(std::uint32_t& value, Error overrun) {
         value = 0;
         for (int count = 0; count < 4; ++count) {
             if (pos_ == track_.size()) {
@@ -150,8 +147,7 @@ private:
         return Error::VariableLengthTooLong;
     }
 
-    Error readChannelData(std::uint8_t status, std::uint32_t tick)
-    {
+    Error readChannelData(std::uint8_t status, std::uint32_t tick) {
         const std::uint8_t kind = status & 0xF0U;
         const std::size_t count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (track_.size() - pos_ < count) {
@@ -173,8 +169,7 @@ private:
         return Error::None;
     }
 
-    Error skipPayload(Error overrun)
-    {
+    Error skipPayload(Error overrun) {
         std::uint32_t length = 0;
         if (const Error error = readNumber(length, overrun); error != Error::None) {
             return error;
@@ -186,8 +181,7 @@ private:
         return Error::None;
     }
 
-    Error readMeta(std::uint32_t tick, std::vector<TempoChange>& tempos, bool& endOfTrack)
-    {
+    Error readMeta(std::uint32_t tick, std::vector<TempoChange>& tempos, bool& endOfTrack) {
         if (pos_ == track_.size()) {
             return Error::EventOverrun;
         }
@@ -206,28 +200,28 @@ private:
             return length == expected ? Error::None : Error::MalformedMeta;
         };
         switch (type) {
-        case 0x2F:
-            endOfTrack = true;
-            return requireLength(0);
-        case 0x51: {
-            if (length != 3) {
-                return Error::MalformedMeta;
+            case 0x2F:
+                endOfTrack = true;
+                return requireLength(0);
+            case 0x51: {
+                if (length != 3) {
+                    return Error::MalformedMeta;
+                }
+                const std::uint32_t tempo = bigEndian(track_, payload, 3);
+                if (tempo == 0) {
+                    return Error::ZeroTempo;
+                }
+                tempos.push_back({tick, tempo});
+                return Error::None;
             }
-            const std::uint32_t tempo = bigEndian(track_, payload, 3);
-            if (tempo == 0) {
-                return Error::ZeroTempo;
-            }
-            tempos.push_back({tick, tempo});
-            return Error::None;
-        }
-        case 0x54:
-            return requireLength(5);
-        case 0x58:
-            return requireLength(4);
-        case 0x59:
-            return requireLength(2);
-        default:
-            return Error::None;
+            case 0x54:
+                return requireLength(5);
+            case 0x58:
+                return requireLength(4);
+            case 0x59:
+                return requireLength(2);
+            default:
+                return Error::None;
         }
     }
 
@@ -239,8 +233,7 @@ private:
 
 }  // namespace
 
-MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
-{
+MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     const auto failed = [](Error error) { return MidiReadResult{std::nullopt, error}; };
     if (bytes.empty()) {
         return failed(Error::FileEmpty);
@@ -314,8 +307,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes)
     return {std::move(song), Error::None};
 }
 
-MidiReadResult readMidiFile(const std::string& path)
-{
+MidiReadResult readMidiFile(const std::string& path) {
     const auto failed = [](Error error) { return MidiReadResult{std::nullopt, error}; };
     // Non-blocking, so that a FIFO or device under the name cannot stall the caller.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "mci_errors.h"
-#include "tempo_map.h"
-
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +7,9 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "mci_errors.h"
+#include "tempo_map.h"
 
 namespace mci {
 
@@ -25,7 +25,7 @@ using ChannelSet = std::bitset<kMidiChannels>;  // bit n is channel n, counted f
 struct MidiSong {
     std::vector<std::uint8_t> bytes;  // the file exactly as read
     TempoMap tempo;
-    std::uint32_t lengthTicks = 0;    // the latest end-of-track mark over all tracks
+    std::uint32_t lengthTicks = 0;  // the latest end-of-track mark over all tracks
     // Channels that sound a note before their first program change, in the order the player sends
     // events (by tick, then by track): they play the General MIDI default instrument.
     ChannelSet channelsNeedingDefaultProgram;

@@ -1,20 +1,17 @@
 #include "notify_relay.h"
 
-#include "mci_service.h"
-
 #include <QCoreApplication>
+
+#include "mci_service.h"
 
 namespace mci {
 namespace {
 
 class PlayEndedEvent final : public QEvent {
-public:
+  public:
     PlayEndedEvent(std::uint64_t id, std::uint32_t result, std::uint32_t device)
-        : QEvent(eventType()), playId(id), outcome(result), deviceId(device)
-    {
-    }
-    static QEvent::Type eventType()
-    {
+        : QEvent(eventType()), playId(id), outcome(result), deviceId(device) {}
+    static QEvent::Type eventType() {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }
@@ -25,33 +22,28 @@ public:
 
 }  // namespace
 
-QEvent::Type NotifyEvent::eventType()
-{
+QEvent::Type NotifyEvent::eventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-NotifyRelay::NotifyRelay()
-{
+NotifyRelay::NotifyRelay() {
     if (const QCoreApplication* app = QCoreApplication::instance()) {
         moveToThread(app->thread());
     }
 }
 
-void NotifyRelay::expect(std::uint64_t playId, QObject* window)
-{
+void NotifyRelay::expect(std::uint64_t playId, QObject* window) {
     if (window != nullptr) {
         windows_.emplace(playId, window);
     }
 }
 
-void NotifyRelay::post(std::uint64_t playId, std::uint32_t outcome, std::uint32_t deviceId)
-{
+void NotifyRelay::post(std::uint64_t playId, std::uint32_t outcome, std::uint32_t deviceId) {
     QCoreApplication::postEvent(this, new PlayEndedEvent(playId, outcome, deviceId));
 }
 
-bool NotifyRelay::event(QEvent* event)
-{
+bool NotifyRelay::event(QEvent* event) {
     if (event->type() != PlayEndedEvent::eventType()) {
         return QObject::event(event);
     }

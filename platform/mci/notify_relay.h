@@ -10,7 +10,7 @@ namespace mci {
 // Carries the end of each notified play from the rendering thread to its callback window on the
 // user-interface thread. Lives on that thread; a window destroyed meanwhile receives nothing.
 class NotifyRelay final : public QObject {
-public:
+  public:
     NotifyRelay();
 
     // User-interface thread: the end of play `playId` goes to `window` (nowhere when null).
@@ -20,10 +20,10 @@ public:
     // user-interface thread's event queue.
     void post(std::uint64_t playId, std::uint32_t outcome, std::uint32_t deviceId);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
 
-private:
+  private:
     std::unordered_map<std::uint64_t, QPointer<QObject>> windows_;
 };
 

@@ -1,9 +1,9 @@
 #include "sequencer.h"
 
-#include "mci_service.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "mci_service.h"
 
 namespace mci {
 namespace {
@@ -13,19 +13,15 @@ constexpr int kSustainPedal = 64;
 }  // namespace
 
 Sequencer::Sequencer(Synthesizer& synthesizer, std::shared_ptr<const MidiSong> song, Finished finished)
-    : synthesizer_(synthesizer), song_(std::move(song)), finished_(std::move(finished))
-{
-}
+    : synthesizer_(synthesizer), song_(std::move(song)), finished_(std::move(finished)) {}
 
-Sequencer::~Sequencer()
-{
+Sequencer::~Sequencer() {
     if (player_ != nullptr) {
         delete_fluid_player(player_);
     }
 }
 
-void Sequencer::submit(const PlayRequest& request)
-{
+void Sequencer::submit(const PlayRequest& request) {
     std::optional<PlayRequest> replaced;
     {
         const std::lock_guard lock(mutex_);
@@ -36,8 +32,7 @@ void Sequencer::submit(const PlayRequest& request)
     }
 }
 
-void Sequencer::render(float* left, float* right, int frames)
-{
+void Sequencer::render(float* left, float* right, int frames) {
     takeSubmitted();
     int done = 0;
     while (done < frames) {
@@ -45,8 +40,9 @@ void Sequencer::render(float* left, float* right, int frames)
         int chunk = frames - done;
         if (active_) {
             // Split the block where the player starts or the play ends, so both fall on their frame.
-            const std::int64_t boundary = player_ != nullptr ? active_->totalFrames
-                                                             : std::min(active_->leadInFrames, active_->totalFrames);
+            const std::int64_t boundary = player_ != nullptr
+                                              ? active_->totalFrames
+                                              : std::min(active_->leadInFrames, active_->totalFrames);
             chunk = static_cast<int>(std::min<std::int64_t>(chunk, boundary - framesPlayed_));
         }
         fluid_synth_write_float(synthesizer_.synth(), chunk, left, done, 1, right, done, 1);
@@ -58,8 +54,7 @@ void Sequencer::render(float* left, float* right, int frames)
     advance();
 }
 
-void Sequencer::abort()
-{
+void Sequencer::abort() {
     std::optional<PlayRequest> unstarted;
     {
         const std::lock_guard lock(mutex_);
@@ -74,8 +69,7 @@ void Sequencer::abort()
     synthesizer_.silence();
 }
 
-void Sequencer::takeSubmitted()
-{
+void Sequencer::takeSubmitted() {
     std::optional<PlayRequest> next;
     {
         const std::lock_guard lock(mutex_);
@@ -92,8 +86,7 @@ void Sequencer::takeSubmitted()
 }
 
 // Starts the player once the lead-in has passed and ends the play at its last frame.
-void Sequencer::advance()
-{
+void Sequencer::advance() {
     if (!active_) {
         return;
     }
@@ -106,19 +99,19 @@ void Sequencer::advance()
     }
 }
 
-bool Sequencer::startPlayer()
-{
+bool Sequencer::startPlayer() {
     // The open selected these already; again here for a play after one that changed their program.
     // The other channels wait for the song's own program changes, so only its instruments are read.
     synthesizer_.selectDefaultPrograms(song_->channelsNeedingDefaultProgram);
     player_ = new_fluid_player(synthesizer_.synth());
     // Seek before play: a fresh player takes any position, and loads the file at its first tick.
-    return player_ != nullptr && fluid_player_add_mem(player_, song_->bytes.data(), song_->bytes.size()) == FLUID_OK &&
-           fluid_player_seek(player_, active_->startTick) == FLUID_OK && fluid_player_play(player_) == FLUID_OK;
+    return player_ != nullptr &&
+           fluid_player_add_mem(player_, song_->bytes.data(), song_->bytes.size()) == FLUID_OK &&
+           fluid_player_seek(player_, active_->startTick) == FLUID_OK &&
+           fluid_player_play(player_) == FLUID_OK;
 }
 
-void Sequencer::finish(std::uint32_t outcome)
-{
+void Sequencer::finish(std::uint32_t outcome) {
     stopPlayer();
     const std::uint64_t id = active_->id;
     active_.reset();
@@ -126,8 +119,7 @@ void Sequencer::finish(std::uint32_t outcome)
 }
 
 // Deletes the player and lets its notes go, as at the end of the file.
-void Sequencer::stopPlayer()
-{
+void Sequencer::stopPlayer() {
     if (player_ == nullptr) {
         return;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "midi_file.h"
-#include "synthesizer.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include "midi_file.h"
+#include "synthesizer.h"
 
 namespace mci {
 
@@ -23,7 +23,7 @@ struct PlayRequest {
 // render(), on the thread that renders, so the player is never created, moved or deleted while the
 // synthesizer renders on another thread. Time is counted in rendered frames.
 class Sequencer {
-public:
+  public:
     // Called once for every submitted play with its outcome (kNotifySuccessful, ...): from render()
     // for a play that ends or is replaced while rendering, otherwise from the calling thread.
     using Finished = std::function<void(std::uint64_t playId, std::uint32_t outcome)>;
@@ -43,7 +43,7 @@ public:
     // Only once render() is no longer called: ends every play as aborted and silences the synthesizer.
     void abort();
 
-private:
+  private:
     void takeSubmitted();
     void advance();
     bool startPlayer();

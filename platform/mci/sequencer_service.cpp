@@ -1,26 +1,24 @@
 #include "sequencer_service.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "mci_command.h"
 #include "midi_file.h"
 #include "notify_relay.h"
 #include "sequencer.h"
 #include "synthesizer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <optional>
-
 namespace mci {
 namespace {
 
-std::int64_t framesFor(double milliseconds)
-{
+std::int64_t framesFor(double milliseconds) {
     return std::llround(milliseconds * Synthesizer::kSampleRate / 1000.0);
 }
 
 // Where a play from `from` to `to` milliseconds starts and how long it lasts, in frames.
-PlayRequest planPlay(std::uint64_t id, const MidiSong& song, std::int32_t from, double to)
-{
+PlayRequest planPlay(std::uint64_t id, const MidiSong& song, std::int32_t from, double to) {
     // Events sit on whole ticks: start at the first tick not before `from`, after the silence
     // between the asked position and that tick.
     const double startTick = std::ceil(song.tempo.tickAt(from) - 1e-6);
@@ -37,32 +35,33 @@ PlayRequest planPlay(std::uint64_t id, const MidiSong& song, std::int32_t from, 
 }
 
 class SequencerService final : public Service {
-public:
+  public:
     explicit SequencerService(AudioOutput& output) : output_(output) {}
     ~SequencerService() override { closeDevice(); }
     SequencerService(const SequencerService&) = delete;
     SequencerService& operator=(const SequencerService&) = delete;
 
-    std::uint32_t sendString(std::string_view text, QObject* callbackWindow) override
-    {
+    std::uint32_t sendString(std::string_view text, QObject* callbackWindow) override {
         const ParsedCommand parsed = parseCommand(text);
         if (parsed.error != Error::None) {
             return errorNumber(parsed.error);
         }
         switch (parsed.command.verb) {
-        case Command::Verb::Open:
-            return errorNumber(open(parsed.command.name));
-        case Command::Verb::Play:
-            return errorNumber(play(parsed.command, callbackWindow));
-        case Command::Verb::Close:
-            return errorNumber(close(parsed.command.name));
+            case Command::Verb::Open:
+                return errorNumber(open(parsed.command.name));
+            case Command::Verb::Play:
+                return errorNumber(play(parsed.command, callbackWindow));
+            case Command::Verb::Close:
+                return errorNumber(close(parsed.command.name));
         }
         return errorNumber(Error::UnrecognizedCommand);
     }
 
-    [[nodiscard]] std::string errorString(std::uint32_t error) const override { return std::string(errorText(error)); }
+    [[nodiscard]] std::string errorString(std::uint32_t error) const override {
+        return std::string(errorText(error));
+    }
 
-private:
+  private:
     struct OpenDevice {
         std::string name;
         std::uint32_t id = 0;
@@ -72,8 +71,7 @@ private:
         std::unique_ptr<AudioStream> stream;
     };
 
-    Error open(const std::string& name)
-    {
+    Error open(const std::string& name) {
         if (device_) {
             return device_->name == name ? Error::DeviceAlreadyOpen : Error::SequencerBusy;
         }
@@ -88,13 +86,17 @@ private:
         if (!synthesizer->claim()) {
             return Error::SequencerBusy;
         }
-        OpenDevice device{name, nextDeviceId_++, synthesizer,
-                          std::make_shared<const MidiSong>(std::move(*read.song)), nullptr, nullptr};
+        OpenDevice device{name,        nextDeviceId_++,
+                          synthesizer, std::make_shared<const MidiSong>(std::move(*read.song)),
+                          nullptr,     nullptr};
         const std::uint32_t deviceId = device.id;
-        device.sequencer = std::make_unique<Sequencer>(*synthesizer, device.song,
-            [this, deviceId](std::uint64_t playId, std::uint32_t outcome) { relay_.post(playId, outcome, deviceId); });
+        device.sequencer = std::make_unique<Sequencer>(
+            *synthesizer, device.song, [this, deviceId](std::uint64_t playId, std::uint32_t outcome) {
+                relay_.post(playId, outcome, deviceId);
+            });
         Sequencer* sequencer = device.sequencer.get();
-        device.stream = output_.start(Synthesizer::kSampleRate,
+        device.stream = output_.start(
+            Synthesizer::kSampleRate,
             [sequencer](float* left, float* right, int frames) { sequencer->render(left, right, frames); });
         if (!device.stream) {
             synthesizer->release();
@@ -107,8 +109,7 @@ private:
         return Error::None;
     }
 
-    Error play(const Command& command, QObject* callbackWindow)
-    {
+    Error play(const Command& command, QObject* callbackWindow) {
         if (!device_ || device_->name != command.name) {
             return Error::DeviceNotOpen;
         }
@@ -125,8 +126,7 @@ private:
         return Error::None;
     }
 
-    Error close(const std::string& name)
-    {
+    Error close(const std::string& name) {
         if (!device_ || device_->name != name) {
             return Error::DeviceNotOpen;
         }
@@ -134,8 +134,7 @@ private:
         return Error::None;
     }
 
-    void closeDevice()
-    {
+    void closeDevice() {
         if (!device_) {
             return;
         }
@@ -154,13 +153,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Service> createSequencerService(AudioOutput& output)
-{
+std::unique_ptr<Service> createSequencerService(AudioOutput& output) {
     return std::make_unique<SequencerService>(output);
 }
 
-Service& systemService()
-{
+Service& systemService() {
     static const std::unique_ptr<Service> service = createSequencerService(systemAudioOutput());
     return *service;
 }

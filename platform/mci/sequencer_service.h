@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "audio_output.h"
 #include "mci_service.h"
-
-#include <memory>
 
 namespace mci {
 

@@ -1,13 +1,14 @@
 #include "short_path.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mci {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 bool hasSpace(const std::string& text) { return text.find(' ') != std::string::npos; }
 
 // `folder`, made if missing, when it is a real folder of this user's that no one else may enter.
-bool isPrivateFolder(const std::string& folder)
-{
+bool isPrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
@@ -27,8 +27,7 @@ bool isPrivateFolder(const std::string& folder)
 }
 
 // The user's runtime folder when it is usable, else one in /tmp; the empty text when neither is.
-std::string privateFolder()
-{
+std::string privateFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && !hasSpace(runtime)) {
         const std::string folder = std::string(runtime) + "/tavoliere-mci";
@@ -40,8 +39,7 @@ std::string privateFolder()
     return isPrivateFolder(fallback) ? fallback : std::string();
 }
 
-std::uint64_t fnv1a(const std::string& text)
-{
+std::uint64_t fnv1a(const std::string& text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : text) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
@@ -50,8 +48,7 @@ std::uint64_t fnv1a(const std::string& text)
 }
 
 // A short extension of letters and digits, kept so the link still looks like the file it names.
-std::string safeExtension(const std::string& path)
-{
+std::string safeExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos || path.size() - dot > 5) {
         return {};
@@ -65,8 +62,7 @@ std::string safeExtension(const std::string& path)
     return path.substr(dot);
 }
 
-bool linksTo(const std::string& link, const std::string& target)
-{
+bool linksTo(const std::string& link, const std::string& target) {
     char current[PATH_MAX];
     const ssize_t length = ::readlink(link.c_str(), current, sizeof current);
     return length >= 0 && static_cast<std::size_t>(length) == target.size() &&
@@ -74,8 +70,7 @@ bool linksTo(const std::string& link, const std::string& target)
 }
 
 // The link to `target` in the private folder, made or reused; empty on failure.
-std::string linkTo(const std::string& target)
-{
+std::string linkTo(const std::string& target) {
     const std::string folder = privateFolder();
     if (folder.empty()) {
         return {};
@@ -98,8 +93,7 @@ std::string linkTo(const std::string& target)
 
 }  // namespace
 
-std::uint32_t shortPathName(const char* longPath, char* buffer, std::uint32_t bufferSize)
-{
+std::uint32_t shortPathName(const char* longPath, char* buffer, std::uint32_t bufferSize) {
     const auto fail = [buffer, bufferSize] {
         if (bufferSize > 0) {
             buffer[0] = '\0';

@@ -1,11 +1,12 @@
 #include "synthesizer.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <malloc.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace mci {
 namespace {
@@ -23,8 +24,7 @@ constexpr const char* kSoundBanks[] = {
 
 // The service reports its failures through its results; the library's own messages would only
 // clutter the host's output.
-void silenceLibraryLog()
-{
+void silenceLibraryLog() {
     for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
         fluid_set_log_function(level, nullptr, nullptr);
     }
@@ -32,8 +32,7 @@ void silenceLibraryLog()
 
 }  // namespace
 
-std::shared_ptr<Synthesizer> Synthesizer::shared()
-{
+std::shared_ptr<Synthesizer> Synthesizer::shared() {
     static std::mutex mutex;
     static std::shared_ptr<Synthesizer> instance;
     const std::lock_guard lock(mutex);
@@ -47,8 +46,7 @@ std::shared_ptr<Synthesizer> Synthesizer::shared()
     return instance;
 }
 
-bool Synthesizer::load()
-{
+bool Synthesizer::load() {
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) {
         return false;
@@ -80,22 +78,19 @@ bool Synthesizer::load()
     return false;
 }
 
-Synthesizer::~Synthesizer()
-{
+Synthesizer::~Synthesizer() {
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
 }
 
-bool Synthesizer::claim()
-{
+bool Synthesizer::claim() {
     bool expected = false;
     return claimed_.compare_exchange_strong(expected, true);
 }
 
 void Synthesizer::release() { claimed_.store(false); }
 
-void Synthesizer::selectDefaultPrograms(ChannelSet channels)
-{
+void Synthesizer::selectDefaultPrograms(ChannelSet channels) {
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         if (!channels[static_cast<std::size_t>(channel)]) {
             continue;
@@ -103,14 +98,14 @@ void Synthesizer::selectDefaultPrograms(ChannelSet channels)
         const int bank = channel == kDrumChannel ? kDrumBank : 0;
         // Selecting the instrument again would drop its samples and read them anew.
         fluid_preset_t* current = fluid_synth_get_channel_preset(synth_, channel);
-        if (current == nullptr || fluid_preset_get_banknum(current) != bank || fluid_preset_get_num(current) != 0) {
+        if (current == nullptr || fluid_preset_get_banknum(current) != bank ||
+            fluid_preset_get_num(current) != 0) {
             fluid_synth_program_select(synth_, channel, soundBankId_, bank, 0);
         }
     }
 }
 
-void Synthesizer::releasePrograms()
-{
+void Synthesizer::releasePrograms() {
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         fluid_synth_unset_program(synth_, channel);
     }
@@ -118,8 +113,7 @@ void Synthesizer::releasePrograms()
     ::malloc_trim(0);
 }
 
-void Synthesizer::silence()
-{
+void Synthesizer::silence() {
     fluid_synth_all_sounds_off(synth_, -1);
     // The reset selects the default instruments on every channel, reading about 18 MB of samples
     // (half a second here) only to drop them again; with the bank out of reach it selects none.

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "midi_file.h"
+#include <fluidsynth.h>
 
 #include <atomic>
-#include <fluidsynth.h>
 #include <memory>
+
+#include "midi_file.h"
 
 namespace mci {
 
 // The process's one software synthesizer with the General MIDI sound bank loaded. Only one open
 // sequencer drives it at a time; claim() and release() say which.
 class Synthesizer {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     // The shared synthesizer, created with its sound bank on first success; null while no sound bank
@@ -37,7 +38,7 @@ public:
     // starts silent and the sound bank holds no samples. Call only while nothing renders.
     void silence();
 
-private:
+  private:
     Synthesizer() = default;
     bool load();
     void releasePrograms();

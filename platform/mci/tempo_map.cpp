@@ -5,8 +5,7 @@
 
 namespace mci {
 
-TempoMap::TempoMap(std::uint16_t ticksPerQuarter, std::vector<TempoChange> changes)
-{
+TempoMap::TempoMap(std::uint16_t ticksPerQuarter, std::vector<TempoChange> changes) {
     assert(ticksPerQuarter > 0);
     assert(std::is_sorted(changes.begin(), changes.end(),
                           [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; }));
@@ -27,20 +26,20 @@ TempoMap::TempoMap(std::uint16_t ticksPerQuarter, std::vector<TempoChange> chang
     }
 }
 
-double TempoMap::millisecondsAt(double tick) const
-{
+double TempoMap::millisecondsAt(double tick) const {
     const auto after = std::upper_bound(segments_.begin(), segments_.end(), tick,
                                         [](double t, const Segment& s) { return t < s.startTick; });
     const Segment& segment = after == segments_.begin() ? segments_.front() : *std::prev(after);
-    return segment.startMilliseconds + (std::max(tick, 0.0) - segment.startTick) * segment.millisecondsPerTick;
+    return segment.startMilliseconds +
+           (std::max(tick, 0.0) - segment.startTick) * segment.millisecondsPerTick;
 }
 
-double TempoMap::tickAt(double milliseconds) const
-{
+double TempoMap::tickAt(double milliseconds) const {
     const auto after = std::upper_bound(segments_.begin(), segments_.end(), milliseconds,
                                         [](double ms, const Segment& s) { return ms < s.startMilliseconds; });
     const Segment& segment = after == segments_.begin() ? segments_.front() : *std::prev(after);
-    return segment.startTick + (std::max(milliseconds, 0.0) - segment.startMilliseconds) / segment.millisecondsPerTick;
+    return segment.startTick +
+           (std::max(milliseconds, 0.0) - segment.startMilliseconds) / segment.millisecondsPerTick;
 }
 
 }  // namespace mci

@@ -13,7 +13,7 @@ struct TempoChange {
 // Converts between a MIDI file's ticks and milliseconds from its start. Before the first change the
 // tempo is the standard 500000 microseconds per quarter note (120 beats per minute).
 class TempoMap {
-public:
+  public:
     static constexpr std::uint32_t kDefaultMicrosecondsPerQuarter = 500000;
 
     // Expects division > 0 and changes sorted by tick, each with a tempo > 0; of several changes at
@@ -24,7 +24,7 @@ public:
     // The inverse of millisecondsAt; negative milliseconds give tick 0.
     [[nodiscard]] double tickAt(double milliseconds) const;
 
-private:
+  private:
     struct Segment {
         double startTick;
         double startMilliseconds;

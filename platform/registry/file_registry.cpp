@@ -17,7 +17,8 @@ bool isKnownType(ValueType type) {
         case ValueType::kString:
         case ValueType::kExpandString:
         case ValueType::kBinary:
-        case ValueType::kNumber: return true;
+        case ValueType::kNumber:
+            return true;
     }
     return false;
 }
@@ -155,8 +156,8 @@ Status FileRegistry::closeKey(KeyHandle key) {
     return succeed();
 }
 
-Status FileRegistry::queryValue(KeyHandle key, std::string_view name, ValueType& type, std::span<std::uint8_t> buffer,
-                                std::uint32_t& byteCount) {
+Status FileRegistry::queryValue(KeyHandle key, std::string_view name, ValueType& type,
+                                std::span<std::uint8_t> buffer, std::uint32_t& byteCount) {
     const std::lock_guard guard(mutex_);
     const OpenKey* open = findOpen(key);
     if (open == nullptr) {
@@ -183,7 +184,8 @@ Status FileRegistry::queryValue(KeyHandle key, std::string_view name, ValueType&
         return succeed();
     }
     if (value->bytes.size() > buffer.size()) {
-        return fail(Status::kMoreData, "value " + inQuotes(name) + " needs " + std::to_string(byteCount) + " bytes");
+        return fail(Status::kMoreData,
+                    "value " + inQuotes(name) + " needs " + std::to_string(byteCount) + " bytes");
     }
     std::ranges::copy(value->bytes, buffer.begin());
     return succeed();

@@ -15,7 +15,7 @@ namespace registry {
 // A root whose file is corrupt answers kStoreCorrupt to every call and is never overwritten; the
 // other root keeps working. Safe to use from several threads.
 class FileRegistry final : public Registry {
-public:
+  public:
     explicit FileRegistry(StoreLocation location);
 
     Status openKey(Root root, std::string_view path, Access access, KeyHandle& key) override;
@@ -32,7 +32,7 @@ public:
 
     [[nodiscard]] const std::filesystem::path& fileOf(Root root) const;
 
-private:
+  private:
     struct OpenKey {
         Root root;
         std::string path;
@@ -42,7 +42,8 @@ private:
     Status fail(Status status, std::string message);
     Status succeed();
     const OpenKey* findOpen(KeyHandle key) const;
-    // The open key behind a handle opened for writing; null with lastError set (status in `refusal`) otherwise.
+    // The open key behind a handle opened for writing; null with lastError set (status in `refusal`)
+    // otherwise.
     const OpenKey* findWritable(KeyHandle key, Status& refusal);
     KeyHandle addHandle(OpenKey openKey);
     Status load(Root root, Hive& hive);

@@ -10,7 +10,8 @@ namespace {
 // One search for const and non-const callers.
 template <typename Items, typename Name>
 auto* findNamed(Items& items, std::string_view wanted, Name nameOf) {
-    const auto found = std::ranges::find_if(items, [&](const auto& item) { return sameName(nameOf(item), wanted); });
+    const auto found =
+        std::ranges::find_if(items, [&](const auto& item) { return sameName(nameOf(item), wanted); });
     return found == items.end() ? nullptr : &*found;
 }
 
@@ -72,7 +73,8 @@ void putValue(StoredKey& key, std::string_view name, ValueType type, std::vector
 }
 
 bool eraseValue(StoredKey& key, std::string_view name) {
-    return std::erase_if(key.values, [name](const StoredValue& value) { return sameName(value.name, name); }) > 0;
+    return std::erase_if(key.values,
+                         [name](const StoredValue& value) { return sameName(value.name, name); }) > 0;
 }
 
 }  // namespace registry

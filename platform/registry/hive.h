@@ -24,7 +24,7 @@ struct StoredKey {
 // always exists; every other key's parents exist too. Paths given here are already valid
 // (see splitKeyPath).
 class Hive {
-public:
+  public:
     Hive();
 
     [[nodiscard]] const StoredKey* find(std::string_view path) const;
@@ -41,7 +41,7 @@ public:
 
     [[nodiscard]] const std::vector<StoredKey>& keys() const { return keys_; }
 
-private:
+  private:
     std::vector<StoredKey> keys_;
 };
 

@@ -15,14 +15,15 @@ std::filesystem::path homeFolder() {
     }
     const passwd* account = ::getpwuid(::getuid());
     return account != nullptr && account->pw_dir != nullptr ? std::filesystem::path(account->pw_dir)
-                                                             : std::filesystem::path("/");
+                                                            : std::filesystem::path("/");
 }
 
 }  // namespace
 
 StoreLocation defaultStoreLocation() {
     std::filesystem::path configHome;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
         configHome = xdg;
     } else {
         configHome = homeFolder() / ".config";
@@ -46,15 +47,24 @@ std::vector<std::uint8_t> numberBytes(std::uint32_t number) {
 
 std::string_view statusName(Status status) {
     switch (status) {
-        case Status::kSuccess: return "success";
-        case Status::kKeyNotFound: return "key not found";
-        case Status::kValueNotFound: return "value not found";
-        case Status::kAccessDenied: return "access denied";
-        case Status::kInvalidHandle: return "invalid handle";
-        case Status::kInvalidParameter: return "invalid parameter";
-        case Status::kMoreData: return "buffer too small";
-        case Status::kStoreCorrupt: return "store file corrupt";
-        case Status::kStoreIoError: return "store file unreadable or unwritable";
+        case Status::kSuccess:
+            return "success";
+        case Status::kKeyNotFound:
+            return "key not found";
+        case Status::kValueNotFound:
+            return "value not found";
+        case Status::kAccessDenied:
+            return "access denied";
+        case Status::kInvalidHandle:
+            return "invalid handle";
+        case Status::kInvalidParameter:
+            return "invalid parameter";
+        case Status::kMoreData:
+            return "buffer too small";
+        case Status::kStoreCorrupt:
+            return "store file corrupt";
+        case Status::kStoreIoError:
+            return "store file unreadable or unwritable";
     }
     return "unknown status";
 }

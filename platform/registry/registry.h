@@ -72,7 +72,7 @@ struct StoreLocation {
 StoreLocation defaultStoreLocation();
 
 class Registry {
-public:
+  public:
     virtual ~Registry() = default;
 
     // Opens an existing key. On success `key` receives a new handle that must be closed with

@@ -92,7 +92,8 @@ Status saveStore(const std::filesystem::path& file, const Hive& hive, std::strin
         return Status::kStoreIoError;
     }
     // The rename itself must reach the disk too, or a crash could bring the old file back.
-    if (const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    if (const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }

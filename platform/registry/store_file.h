@@ -24,7 +24,7 @@ bool storeWritable(const std::filesystem::path& file);
 // Holds an exclusive lock on "<file>.lock" for one read-modify-write, so two processes that write
 // the same root do not lose each other's changes.
 class StoreWriteLock {
-public:
+  public:
     explicit StoreWriteLock(const std::filesystem::path& file);
     ~StoreWriteLock();
     StoreWriteLock(const StoreWriteLock&) = delete;
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool locked() const { return fd_ >= 0; }
     [[nodiscard]] const std::string& error() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string error_;
 };

@@ -107,7 +107,7 @@ std::optional<std::vector<std::uint8_t>> decodeHex(std::string_view hex) {
 }
 
 class Parser {
-public:
+  public:
     ParsedStore run(std::string_view text) {
         ParsedStore result;
         std::size_t start = 0;
@@ -128,7 +128,7 @@ public:
         return result;
     }
 
-private:
+  private:
     bool parseLine(std::string_view line, Hive& hive) {
         if (!sawHeader_) {
             sawHeader_ = line == kStoreHeader;

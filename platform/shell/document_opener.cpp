@@ -6,7 +6,8 @@
 
 namespace shell {
 
-std::int32_t DesktopDocumentOpener::openDocument(QWidget* /*owner*/, std::string_view verb, std::string_view file) {
+std::int32_t DesktopDocumentOpener::openDocument(QWidget* /*owner*/, std::string_view verb,
+                                                 std::string_view file) {
     const DocumentTarget target = documentTarget(verb, file);
     if (target.refusal != 0) {
         return target.refusal;
@@ -19,7 +20,8 @@ DocumentOpener& systemDocumentOpener() {
     return opener;
 }
 
-std::int32_t RecordingDocumentOpener::openDocument(QWidget* owner, std::string_view verb, std::string_view file) {
+std::int32_t RecordingDocumentOpener::openDocument(QWidget* owner, std::string_view verb,
+                                                   std::string_view file) {
     calls_.push_back(Call{owner, std::string(verb), std::string(file)});
     return result_;
 }

@@ -24,8 +24,8 @@ DocumentTarget localDocument(const QString& path) {
 }
 
 bool isWebScheme(const QString& scheme) {
-    static const QStringList kWebSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                         QStringLiteral("mailto")};
+    static const QStringList kWebSchemes{QStringLiteral("http"), QStringLiteral("https"),
+                                         QStringLiteral("ftp"), QStringLiteral("mailto")};
     return kWebSchemes.contains(scheme);
 }
 

@@ -13,7 +13,7 @@ namespace shell {
 // Shows the open-file dialog for a request and gives the confirmed full path (local encoding), or
 // nullopt when the user cancelled.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     virtual std::optional<std::string> chooseFile(const OpenFileRequest& request) = 0;
 };
@@ -26,7 +26,7 @@ std::int32_t getOpenFileName(FileChooser& chooser, OpenFileName& record);
 // The real dialog: Qt's own file dialog, the same on every desktop, modal to the record's owner.
 // With kOfnNoDereferenceLinks a link comes back as the link's own path.
 class QtFileChooser final : public FileChooser {
-public:
+  public:
     std::optional<std::string> chooseFile(const OpenFileRequest& request) override;
 };
 
@@ -36,13 +36,13 @@ FileChooser& systemFileChooser();
 // A test double: remembers each request and answers from a script, in order; cancels once the
 // script is used up.
 class ScriptedFileChooser final : public FileChooser {
-public:
+  public:
     explicit ScriptedFileChooser(std::vector<std::optional<std::string>> answers = {});
     std::optional<std::string> chooseFile(const OpenFileRequest& request) override;
 
     [[nodiscard]] const std::vector<OpenFileRequest>& requests() const { return requests_; }
 
-private:
+  private:
     std::vector<std::optional<std::string>> answers_;
     std::size_t next_ = 0;
     std::vector<OpenFileRequest> requests_;

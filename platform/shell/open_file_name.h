@@ -12,12 +12,14 @@ namespace shell {
 inline constexpr std::uint32_t kOpenFileNameSize = 76;  // the record's declared size; any other is refused
 
 // Flags the dialog honours; others are accepted and ignored.
-inline constexpr std::uint32_t kOfnPathMustExist = 0x800;        // the chosen file's folder must exist
-inline constexpr std::uint32_t kOfnFileMustExist = 0x1000;       // only existing files can be chosen
-inline constexpr std::uint32_t kOfnCreatePrompt = 0x2000;        // a missing file asks to be created (folder must exist)
-inline constexpr std::uint32_t kOfnExplorer = 0x80000;           // always the case here
-inline constexpr std::uint32_t kOfnNoDereferenceLinks = 0x100000;  // a link comes back as itself, not its target
-inline constexpr std::uint32_t kOfnLongNames = 0x200000;         // always the case here
+inline constexpr std::uint32_t kOfnPathMustExist = 0x800;   // the chosen file's folder must exist
+inline constexpr std::uint32_t kOfnFileMustExist = 0x1000;  // only existing files can be chosen
+inline constexpr std::uint32_t kOfnCreatePrompt =
+    0x2000;  // a missing file asks to be created (folder must exist)
+inline constexpr std::uint32_t kOfnExplorer = 0x80000;  // always the case here
+inline constexpr std::uint32_t kOfnNoDereferenceLinks =
+    0x100000;                                             // a link comes back as itself, not its target
+inline constexpr std::uint32_t kOfnLongNames = 0x200000;  // always the case here
 
 struct OpenFileName {
     std::uint32_t structSize = 0;  // must be kOpenFileNameSize

@@ -28,7 +28,8 @@ bool isExecutable(std::string_view path) {
     return fileExists(path) && ::access(std::string(path).c_str(), X_OK) == 0;
 }
 
-StartResult ProcessLauncher::startProgram(std::string_view program, const std::vector<std::string>& arguments) {
+StartResult ProcessLauncher::startProgram(std::string_view program,
+                                          const std::vector<std::string>& arguments) {
     if (program.empty() || program.find('\0') != std::string_view::npos) {
         return StartResult::kNotFound;
     }
@@ -46,7 +47,8 @@ StartResult ProcessLauncher::startProgram(std::string_view program, const std::v
     for (const std::string& argument : arguments) {
         qtArguments.append(decoded(argument));
     }
-    return QProcess::startDetached(decoded(program), qtArguments) ? StartResult::kStarted : StartResult::kFailed;
+    return QProcess::startDetached(decoded(program), qtArguments) ? StartResult::kStarted
+                                                                  : StartResult::kFailed;
 }
 
 ProgramLauncher& systemProgramLauncher() {

@@ -17,14 +17,14 @@ enum class StartResult {
 // Starts programs by their exact path. The path is one program name even when it holds spaces;
 // arguments go to it as given. No shell runs and no text is split into words.
 class ProgramLauncher {
-public:
+  public:
     virtual ~ProgramLauncher() = default;
     virtual StartResult startProgram(std::string_view program, const std::vector<std::string>& arguments) = 0;
 };
 
 // The real launcher: a detached process (local-encoding paths).
 class ProcessLauncher final : public ProgramLauncher {
-public:
+  public:
     StartResult startProgram(std::string_view program, const std::vector<std::string>& arguments) override;
 };
 
@@ -32,7 +32,7 @@ ProgramLauncher& systemProgramLauncher();
 
 // A test double: records each call and answers with a fixed result.
 class RecordingProgramLauncher final : public ProgramLauncher {
-public:
+  public:
     struct Call {
         std::string program;
         std::vector<std::string> arguments;
@@ -41,7 +41,7 @@ public:
     StartResult startProgram(std::string_view program, const std::vector<std::string>& arguments) override;
     [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
 
-private:
+  private:
     StartResult result_;
     std::vector<Call> calls_;
 };

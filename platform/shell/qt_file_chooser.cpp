@@ -22,7 +22,7 @@ QString nameFilter(const FileFilter& filter) {
 
 // Qt's dialog with the record's checks on a name that does not exist yet.
 class OpenDialog final : public QFileDialog {
-public:
+  public:
     OpenDialog(QWidget* owner, bool pathMustExist, bool createPrompt)
         : QFileDialog(owner), pathMustExist_(pathMustExist), createPrompt_(createPrompt) {}
 
@@ -37,15 +37,16 @@ public:
             return;
         }
         if (isNew && createPrompt_ &&
-            QMessageBox::question(this, windowTitle(),
-                                  tr("%1\nThis file does not exist.\nDo you want to create it?").arg(chosen.fileName()),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            QMessageBox::question(
+                this, windowTitle(),
+                tr("%1\nThis file does not exist.\nDo you want to create it?").arg(chosen.fileName()),
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
             return;
         }
         QFileDialog::accept();
     }
 
-private:
+  private:
     bool pathMustExist_;
     bool createPrompt_;
 };

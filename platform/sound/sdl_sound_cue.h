@@ -18,7 +18,7 @@ namespace sound {
 // If the device cannot be opened, every cue plays nothing.
 // play() and playing() are meant for one thread; a helper thread closes the idle device.
 class SdlSoundCue final : public SoundCue {
-public:
+  public:
     SdlSoundCue();
     ~SdlSoundCue() override;
     SdlSoundCue(const SdlSoundCue&) = delete;
@@ -34,7 +34,7 @@ public:
     // How long the device stays open after the cue has ended.
     static constexpr std::chrono::milliseconds kCloseAfterSilence{1000};
 
-private:
+  private:
     enum class Device { Closed, Open, Unavailable };
 
     bool openDevice();

@@ -28,7 +28,8 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
       members_(new QComboBox),
       arguments_(new QLineEdit),
       log_(new QPlainTextEdit),
-      interpreter_(loader, [this](const QString& line) { log_->appendPlainText(line); }, controlArea_) {
+      interpreter_(
+          loader, [this](const QString& line) { log_->appendPlainText(line); }, controlArea_) {
     setWindowTitle(QStringLiteral("sonarello-host"));
     className_->setObjectName(QStringLiteral("className"));
     members_->setObjectName(QStringLiteral("members"));
@@ -43,8 +44,10 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
     QPushButton* create = button(QStringLiteral("Create"), createRow);
     create->setObjectName(QStringLiteral("create"));
     connect(create, &QPushButton::clicked, this, [this] { createControl({}); });
-    connect(button(QStringLiteral("Load settings..."), createRow), &QPushButton::clicked, this, &HostWindow::loadSettings);
-    connect(button(QStringLiteral("Save settings..."), createRow), &QPushButton::clicked, this, &HostWindow::saveSettings);
+    connect(button(QStringLiteral("Load settings..."), createRow), &QPushButton::clicked, this,
+            &HostWindow::loadSettings);
+    connect(button(QStringLiteral("Save settings..."), createRow), &QPushButton::clicked, this,
+            &HostWindow::saveSettings);
     connect(button(QStringLiteral("Destroy"), createRow), &QPushButton::clicked, this, [this] {
         run(QStringLiteral("destroy"));
         members_->clear();
@@ -62,7 +65,8 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
     invoke->setObjectName(QStringLiteral("invoke"));
     connect(invoke, &QPushButton::clicked, this, &HostWindow::invokeSelected);
     connect(arguments_, &QLineEdit::returnPressed, this, &HostWindow::invokeSelected);
-    connect(button(QStringLiteral("Property pages..."), callRow), &QPushButton::clicked, this, &HostWindow::openPropertyPages);
+    connect(button(QStringLiteral("Property pages..."), callRow), &QPushButton::clicked, this,
+            &HostWindow::openPropertyPages);
     layout->addLayout(callRow);
 
     log_->setReadOnly(true);
@@ -91,8 +95,10 @@ void HostWindow::fillMembers() {
         const QString command = m.kind == components::MemberKind::Method        ? QStringLiteral("call")
                                 : m.kind == components::MemberKind::PropertyGet ? QStringLiteral("get")
                                                                                 : QStringLiteral("put");
-        const QString id = QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(m.dispId), 8, 16, QChar(u'0'));
-        members_->addItem(QStringLiteral("%1 %2 (%3)").arg(command, m.name, id), QStringLiteral("%1 %2").arg(command, id));
+        const QString id =
+            QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(m.dispId), 8, 16, QChar(u'0'));
+        members_->addItem(QStringLiteral("%1 %2 (%3)").arg(command, m.name, id),
+                          QStringLiteral("%1 %2").arg(command, id));
     }
 }
 
@@ -107,8 +113,8 @@ void HostWindow::openPropertyPages() {
     if (site == nullptr) return;
     components::Loaded<components::PropertyPageDialog> dialog = site->makePropertyDialog(this);
     if (!dialog) {
-        log_->appendPlainText(QStringLiteral("error ") + components::loadErrorName(dialog.error) + QLatin1String(": ") +
-                              dialog.message);
+        log_->appendPlainText(QStringLiteral("error ") + components::loadErrorName(dialog.error) +
+                              QLatin1String(": ") + dialog.message);
         return;
     }
     dialog.object->exec();

@@ -13,10 +13,10 @@ class QPlainTextEdit;
 // Every action runs as a script line, so the log reads like a script and its output.
 class HostWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit HostWindow(components::ComponentLoader& loader, QWidget* parent = nullptr);
 
-private:
+  private:
     void run(const QString& line);
     void createControl(const QString& settingsFile);
     void fillMembers();

@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
     }
     if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(), &registry::systemRegistry());
+    components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(),
+                                       &registry::systemRegistry());
     if (!script) {
         HostWindow window(loader);
         window.show();
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
     }
     QFile file;
     const QString name = QString::fromLocal8Bit(argv[2]);
-    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(name), file.open(QIODevice::ReadOnly));
     QTextStream out(stdout);
     if (!opened) {
         out << "error cannot open script " << name << ": " << file.errorString() << Qt::endl;

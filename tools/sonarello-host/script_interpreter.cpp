@@ -66,7 +66,8 @@ std::optional<QStringList> tokenize(QStringView line) {
     return tokens;
 }
 
-ScriptInterpreter::ScriptInterpreter(components::ComponentLoader& loader, Output output, QWidget* controlParent)
+ScriptInterpreter::ScriptInterpreter(components::ComponentLoader& loader, Output output,
+                                     QWidget* controlParent)
     : loader_(loader), output_(std::move(output)), controlParent_(controlParent) {}
 
 ScriptInterpreter::~ScriptInterpreter() = default;
@@ -89,11 +90,16 @@ bool ScriptInterpreter::execute(QStringView line) {
         const QString command = tokens->front();
         using Handler = std::optional<Failure> (ScriptInterpreter::*)(const Tokens&);
         static const QHash<QString, Handler> handlers{
-            {QStringLiteral("create"), &ScriptInterpreter::create}, {QStringLiteral("put"), &ScriptInterpreter::put},
-            {QStringLiteral("get"), &ScriptInterpreter::get},       {QStringLiteral("call"), &ScriptInterpreter::call},
-            {QStringLiteral("wait"), &ScriptInterpreter::wait},     {QStringLiteral("sleep"), &ScriptInterpreter::sleep},
-            {QStringLiteral("save"), &ScriptInterpreter::save},     {QStringLiteral("destroy"), &ScriptInterpreter::destroy},
-            {QStringLiteral("page"), &ScriptInterpreter::page},     {QStringLiteral("page-set"), &ScriptInterpreter::pageSet},
+            {QStringLiteral("create"), &ScriptInterpreter::create},
+            {QStringLiteral("put"), &ScriptInterpreter::put},
+            {QStringLiteral("get"), &ScriptInterpreter::get},
+            {QStringLiteral("call"), &ScriptInterpreter::call},
+            {QStringLiteral("wait"), &ScriptInterpreter::wait},
+            {QStringLiteral("sleep"), &ScriptInterpreter::sleep},
+            {QStringLiteral("save"), &ScriptInterpreter::save},
+            {QStringLiteral("destroy"), &ScriptInterpreter::destroy},
+            {QStringLiteral("page"), &ScriptInterpreter::page},
+            {QStringLiteral("page-set"), &ScriptInterpreter::pageSet},
             {QStringLiteral("page-click"), &ScriptInterpreter::pageClick},
             {QStringLiteral("page-get"), &ScriptInterpreter::pageGet},
             {QStringLiteral("page-apply"), &ScriptInterpreter::pageApply},
@@ -113,7 +119,8 @@ bool ScriptInterpreter::execute(QStringView line) {
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens& tokens) {
-    if (tokens.size() != 2 && tokens.size() != 3) return Failure{QStringLiteral("usage: create NAME_OR_CLSID [SETTINGS_FILE]")};
+    if (tokens.size() != 2 && tokens.size() != 3)
+        return Failure{QStringLiteral("usage: create NAME_OR_CLSID [SETTINGS_FILE]")};
     std::optional<components::PropertyBag> stored;
     if (tokens.size() == 3) {
         auto loaded = components::PropertyBag::loadFromFile(tokens[2]);
@@ -122,8 +129,10 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
     }
     pageDialog_.reset();
     site_.reset();
-    auto created = components::ControlSite::create(loader_, tokens[1], stored ? &*stored : nullptr, controlParent_);
-    if (!created.site) return Failure{components::loadErrorName(created.error) + QLatin1String(": ") + created.message};
+    auto created =
+        components::ControlSite::create(loader_, tokens[1], stored ? &*stored : nullptr, controlParent_);
+    if (!created.site)
+        return Failure{components::loadErrorName(created.error) + QLatin1String(": ") + created.message};
     site_ = std::move(created.site);
     pendingEvents_.clear();
     components::Control* control = site_->control();
@@ -136,7 +145,8 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
 }
 
 void ScriptInterpreter::onEvent(DispId dispId, const components::Arguments& args) {
-    const components::MemberInfo* event = site_ && site_->control() ? site_->control()->eventInterface().find(dispId) : nullptr;
+    const components::MemberInfo* event =
+        site_ && site_->control() ? site_->control()->eventInterface().find(dispId) : nullptr;
     const QString name = event != nullptr ? event->name : QString::number(dispId);
     QString line = QStringLiteral("event ") + name;
     for (const Variant& arg : args) {
@@ -172,7 +182,9 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::put(const Tokens& t
     const auto id = memberId(tokens[1], reason);
     if (!id) return Failure{reason};
     const auto value = Variant::fromLiteral(tokens[2]);
-    if (!value) return Failure{QStringLiteral("bad value %1 (use an integer, True, False or \"text\")").arg(tokens[2])};
+    if (!value)
+        return Failure{
+            QStringLiteral("bad value %1 (use an integer, True, False or \"text\")").arg(tokens[2])};
     const components::InvokeResult result = site_->put(*id, *value);
     if (!result.ok()) return Failure{result.message};
     return std::nullopt;
@@ -247,7 +259,8 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::page(const Tokens& 
     if (tokens.size() != 2) return Failure{QStringLiteral("usage: page NAME")};
     pageDialog_.reset();
     components::Loaded<components::PropertyPageDialog> dialog = site_->makePropertyDialog(controlParent_);
-    if (!dialog) return Failure{components::loadErrorName(dialog.error) + QLatin1String(": ") + dialog.message};
+    if (!dialog)
+        return Failure{components::loadErrorName(dialog.error) + QLatin1String(": ") + dialog.message};
     pageDialog_.reset(dialog.object);
     for (components::PropertyPage* candidate : pageDialog_->pages()) {
         if (candidate->windowTitle() == tokens[1]) page_ = candidate;
@@ -277,7 +290,8 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageSet(const Token
     auto* box = pageChild<QLineEdit>(tokens[1], reason);
     if (box == nullptr) return Failure{reason};
     const auto text = Variant::fromLiteral(tokens[2]);
-    if (!text || text->type() != components::VariantType::Text) return Failure{QStringLiteral("bad text %1").arg(tokens[2])};
+    if (!text || text->type() != components::VariantType::Text)
+        return Failure{QStringLiteral("bad text %1").arg(tokens[2])};
     box->setText(text->toText());
     return std::nullopt;
 }
@@ -313,7 +327,8 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageGet(const Token
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageApply(const Tokens& tokens) {
     if (tokens.size() != 1) return Failure{QStringLiteral("usage: page-apply")};
     if (!pageDialog_) return Failure{QStringLiteral("no page; use page first")};
-    if (!pageDialog_->applyButton()->isEnabled()) return Failure{QStringLiteral("nothing to apply: no page is marked changed")};
+    if (!pageDialog_->applyButton()->isEnabled())
+        return Failure{QStringLiteral("nothing to apply: no page is marked changed")};
     pageDialog_->applyButton()->click();
     return std::nullopt;
 }

@@ -32,7 +32,7 @@
 // starting with # are skipped. An event raised since the last wait for it satisfies the next wait
 // at once, so a wait placed after the call that raised it still sees it.
 class ScriptInterpreter {
-public:
+  public:
     using Output = std::function<void(const QString& line)>;
 
     // Controls are created as children of `controlParent` (none in script mode).
@@ -52,7 +52,7 @@ public:
     // Longest wait or sleep a script may ask for.
     static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
 
-private:
+  private:
     struct Failure {
         QString reason;
     };

@@ -16,11 +16,13 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage:\n"
-    "  tavoliere-engine move --level L BOARD   prints COLUMN SCORE: the computer's move at depth limit L (1-4)\n"
+    "  tavoliere-engine move --level L BOARD   prints COLUMN SCORE: the computer's move at depth limit L "
+    "(1-4)\n"
     "  tavoliere-engine evaluate BOARD         prints SUM OUTCOME: the evaluation and PlayOn, ComputerWon,\n"
     "                                          PlayerWon or Draw\n"
     "  tavoliere-engine --batch                reads lines 'LEVEL BOARD' from standard input and writes\n"
-    "                                          'COLUMN SCORE SUM OUTCOME' for each; a bad line writes 'error'\n"
+    "                                          'COLUMN SCORE SUM OUTCOME' for each; a bad line writes "
+    "'error'\n"
     "  tavoliere-engine --help                 this text\n"
     "\n"
     "BOARD is 48 characters, 0 (empty), 1 (player, red) or 2 (computer, yellow), row 1 (bottom) first\n"
@@ -51,7 +53,8 @@ std::string MoveLine(const engine::Board& board, std::int16_t level) {
 }
 
 std::string EvaluateLine(const engine::Board& board) {
-    return std::to_string(engine::EvaluateBoard(board)) + " " + engine::OutcomeName(engine::BoardOutcome(board));
+    return std::to_string(engine::EvaluateBoard(board)) + " " +
+           engine::OutcomeName(engine::BoardOutcome(board));
 }
 
 Checked<std::string> BatchLine(const std::string& line) {

@@ -1,6 +1,7 @@
+#include "board.h"
+
 #include <gtest/gtest.h>
 
-#include "board.h"
 #include "test_boards.h"
 
 namespace engine {
@@ -25,14 +26,10 @@ struct DropCase {
 
 TEST(DropPieceTest, LandsOnTheLowestEmptyCellOrFailsWithoutTouchingTheBoard) {
     const DropCase cases[] = {
-        {"empty column", 0, 3, {kTrue, 1}},
-        {"five pieces", 5, 3, {kTrue, 6}},
-        {"full column", 6, 3, {kFalse, 0}},
-        {"column 0", 2, 0, {kFalse, 0}},
-        {"column 9", 2, 9, {kFalse, 0}},
-        {"negative column", 2, -1, {kFalse, 0}},
-        {"first column", 1, 1, {kTrue, 1}},
-        {"last column", 0, 8, {kTrue, 1}},
+        {"empty column", 0, 3, {kTrue, 1}}, {"five pieces", 5, 3, {kTrue, 6}},
+        {"full column", 6, 3, {kFalse, 0}}, {"column 0", 2, 0, {kFalse, 0}},
+        {"column 9", 2, 9, {kFalse, 0}},    {"negative column", 2, -1, {kFalse, 0}},
+        {"first column", 1, 1, {kTrue, 1}}, {"last column", 0, 8, {kTrue, 1}},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);

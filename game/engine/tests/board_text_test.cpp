@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "board_text.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

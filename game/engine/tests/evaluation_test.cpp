@@ -1,10 +1,11 @@
+#include "evaluation.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <vector>
 
-#include "evaluation.h"
 #include "test_boards.h"
 
 namespace engine {
@@ -119,7 +120,8 @@ TEST(EvaluateBoardTest, SumsOfKnownPositions) {
         {"yellow in corner: three windows", BoardWith({{1, 1, kComputer}}), 3},
         {"red in column 4: seven windows", BoardWith({{4, 1, kPlayer}}), -14},
         {"yellow in column 4: seven windows", BoardWith({{4, 1, kComputer}}), 7},
-        {"red and yellow side by side: the shared window is 0", BoardWith({{1, 1, kPlayer}, {2, 1, kComputer}}), -2 - 2 + 1 + 1 + 1},
+        {"red and yellow side by side: the shared window is 0",
+         BoardWith({{1, 1, kPlayer}, {2, 1, kComputer}}), -2 - 2 + 1 + 1 + 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EvaluateBoard(c.board), c.sum) << c.name;
@@ -142,8 +144,13 @@ TEST(BoardOutcomeTest, ReadsWinsFromTheSumAndDrawsFromTheTopRow) {
         {"yellow four under a red four", bothFours, Outcome::PlayerWon},
         {"top row alternating", TopRowOnly(8), Outcome::Draw},
         {"seven top cells", TopRowOnly(7), Outcome::PlayOn},
-        {"three in a row each", BoardWith({{1, 1, kComputer}, {2, 1, kComputer}, {3, 1, kComputer},
-                                           {1, 2, kPlayer}, {2, 2, kPlayer}, {3, 2, kPlayer}}),
+        {"three in a row each",
+         BoardWith({{1, 1, kComputer},
+                    {2, 1, kComputer},
+                    {3, 1, kComputer},
+                    {1, 2, kPlayer},
+                    {2, 2, kPlayer},
+                    {3, 2, kPlayer}}),
          Outcome::PlayOn},
     };
     for (const auto& c : cases) {

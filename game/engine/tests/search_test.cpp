@@ -1,9 +1,10 @@
+#include "search.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "evaluation.h"
-#include "search.h"
 #include "test_boards.h"
 
 namespace engine {
@@ -20,8 +21,8 @@ struct SearchCase {
 
 TEST(SearchMoveTest, ChoosesTheKnownColumnAndScoreAtEachLevel) {
     const Board redInCorner = BoardWith({{1, 1, kPlayer}});
-    const Board threeRedTwoYellow = BoardWith(
-        {{1, 1, kPlayer}, {2, 1, kPlayer}, {3, 1, kPlayer}, {1, 2, kComputer}, {2, 2, kComputer}});
+    const Board threeRedTwoYellow =
+        BoardWith({{1, 1, kPlayer}, {2, 1, kPlayer}, {3, 1, kPlayer}, {1, 2, kComputer}, {2, 2, kComputer}});
     const SearchCase cases[] = {
         {"red in corner, level 1", redInCorner, 1, {2, 4}},
         {"red in corner, level 2", redInCorner, 2, {-23, 4}},
@@ -79,8 +80,8 @@ std::int32_t ReferenceValue(Board& board, int depth, int limit, int* column) {
             continue;
         }
         int ignored = 0;
-        const std::int32_t value = depth < limit ? ReferenceValue(board, depth + 1, limit, &ignored)
-                                                 : EvaluateBoard(board);
+        const std::int32_t value =
+            depth < limit ? ReferenceValue(board, depth + 1, limit, &ignored) : EvaluateBoard(board);
         board.set(c, drop.row, kEmpty);
         if (odd ? value > best : value < best) {
             best = value;
@@ -110,12 +111,12 @@ TEST(UpdateBestTest, KeepsStrictImprovementsOnlyForTheSideToMove) {
         std::int16_t depth;
         SearchResult expected;
     } cases[] = {
-        {{-1000000, 0}, 5, 1, {5, 3}},        // odd depth maximises
-        {{5, 2}, 5, 1, {5, 2}},               // a tie keeps the earlier column
-        {{5, 2}, 4, 3, {5, 2}},               // worse at odd depth
+        {{-1000000, 0}, 5, 1, {5, 3}},                // odd depth maximises
+        {{5, 2}, 5, 1, {5, 2}},                       // a tie keeps the earlier column
+        {{5, 2}, 4, 3, {5, 2}},                       // worse at odd depth
         {{-1000000, 0}, -1000000, 1, {-1000000, 0}},  // equal to the start value: no column
-        {{1000000, 0}, 5, 2, {5, 3}},         // even depth minimises
-        {{5, 2}, 6, 2, {5, 2}},               // worse at even depth
+        {{1000000, 0}, 5, 2, {5, 3}},                 // even depth minimises
+        {{5, 2}, 6, 2, {5, 2}},                       // worse at even depth
         {{5, 2}, 5, 4, {5, 2}},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <variant>
-
-#include <gtest/gtest.h>
 
 #include "board.h"
 #include "board_text.h"

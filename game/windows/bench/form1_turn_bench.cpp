@@ -30,8 +30,8 @@ std::vector<double> PlayOneGame(windows::Form1& form) {
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
                     turns.push_back(std::chrono::duration<double>(Clock::now() - clicked).count());
                 }
-                const auto column =
-                    std::find_if(form.Com.begin(), form.Com.end(), [](const auto& b) { return b.isEnabled(); });
+                const auto column = std::find_if(form.Com.begin(), form.Com.end(),
+                                                 [](const auto& b) { return b.isEnabled(); });
                 clicked = Clock::now();
                 column->click();
                 form.Timer1.elapse();

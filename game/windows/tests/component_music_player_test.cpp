@@ -1,10 +1,11 @@
+#include "component_music_player.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "component_loader.h"
-#include "component_music_player.h"
 
 namespace windows {
 namespace {

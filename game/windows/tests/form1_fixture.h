@@ -20,9 +20,12 @@ namespace windows {
 // A shown main window with recording doubles for the sound cues, the music, the credits and
 // About windows and the move search. Time is driven by ticking the timers by hand.
 class Form1Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        Form1Services services{soundCues(), music, programDirectory(), [this] { ++creditsShown; },
+        Form1Services services{soundCues(),
+                               music,
+                               programDirectory(),
+                               [this] { ++creditsShown; },
                                [this] { ++aboutShown; },
                                [this](const engine::Board& board, std::int16_t depth, std::int16_t limit) {
                                    searchLimits.push_back(limit);
@@ -50,7 +53,8 @@ protected:
     void RunGame(const std::function<void(int turn)>& turn, const engine::Board* prepared = nullptr) {
         int turns = 0;
         const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
-            QMetaObject::invokeMethod(form.get(), [&] { turn(turns++); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                form.get(), [&] { turn(turns++); }, Qt::QueuedConnection);
         });
         if (prepared != nullptr) {
             form->startGameFrom(*prepared);

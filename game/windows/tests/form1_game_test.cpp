@@ -18,7 +18,8 @@ constexpr const char* kColumn2Full = "020000000100000002000000010000000200000001
 int ComputerColumn(const engine::Board& before, const engine::Board& after) {
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 6; ++row) {
-            if (before.cell(column, row) != after.cell(column, row) && after.cell(column, row) == engine::kComputer) {
+            if (before.cell(column, row) != after.cell(column, row) &&
+                after.cell(column, row) == engine::kComputer) {
                 return column;
             }
         }
@@ -67,8 +68,7 @@ TEST_F(Form1Test, PlayersClickDropsRedShowsTheHourglassAndTheComputerAnswers) {
         if (turn == 1) {
             EXPECT_EQ(form->board().cell(4, 1), engine::kComputer) << "Facile answers column 1 with column 4";
             EXPECT_EQ(form->grid[3]->fillColor(), QColor(0xFF, 0xFF, 0x00));
-            EXPECT_EQ(messages.mid(messages.size() - 2),
-                      (QStringList{"Colonna 4", "Clicca Sulle Freccie"}));
+            EXPECT_EQ(messages.mid(messages.size() - 2), (QStringList{"Colonna 4", "Clicca Sulle Freccie"}));
         }
         ClickColumn(FirstEnabledColumn());
     });
@@ -92,15 +92,17 @@ TEST_F(Form1Test, GamesEndWithTheirBannerCueMessageAndCounter) {
         SetUp();
         const engine::Board start = Parse(row.board);
         engine::Board afterClick = start;
-        static_cast<void>(engine::DropPiece(afterClick, static_cast<std::int16_t>(row.click), engine::kPlayer));
+        static_cast<void>(
+            engine::DropPiece(afterClick, static_cast<std::int16_t>(row.click), engine::kPlayer));
         PlayGame({row.click}, &start);
 
         EXPECT_EQ(form->Lblpartita.caption(), row.banner) << row.name;
         EXPECT_TRUE(form->Lblpartita.isVisible()) << row.name;
         EXPECT_EQ(CueNames().back(), row.cue) << row.name;
         const QString expectedMessage =
-            row.computerMovedLast ? QStringLiteral("Colonna %1").arg(ComputerColumn(afterClick, form->board()))
-                                  : QStringLiteral("Il Computer Pensa..!");
+            row.computerMovedLast
+                ? QStringLiteral("Colonna %1").arg(ComputerColumn(afterClick, form->board()))
+                : QStringLiteral("Il Computer Pensa..!");
         EXPECT_EQ(form->comment.text(), expectedMessage) << row.name;
         EXPECT_NE(engine::BoardOutcome(form->board()), engine::Outcome::PlayOn) << row.name;
         EXPECT_FALSE(form->Cmdstart.isEnabled()) << row.name;
@@ -147,7 +149,8 @@ TEST_F(Form1Test, NuovaRunsANewGameLikeTheButton) {
     // A second game from the menu after the bookkeeping.
     form->Timer4.elapse();
     const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
-        QMetaObject::invokeMethod(form.get(), [&] { ClickColumn(FirstEnabledColumn()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form.get(), [&] { ClickColumn(FirstEnabledColumn()); }, Qt::QueuedConnection);
     });
     form->filemenuNuova.trigger();
     QObject::disconnect(connection);
@@ -246,7 +249,8 @@ TEST_F(Form1Test, DifficileSearchesFourMovesThenThreeWhileSelected) {
     PlayGame({});
     ASSERT_GE(searchLimits.size(), 2U);
     EXPECT_EQ(searchLimits.front(), 4);
-    EXPECT_TRUE(std::all_of(searchLimits.begin() + 1, searchLimits.end(), [](auto limit) { return limit == 3; }));
+    EXPECT_TRUE(
+        std::all_of(searchLimits.begin() + 1, searchLimits.end(), [](auto limit) { return limit == 3; }));
     EXPECT_EQ(form->level(), 3);
     EXPECT_TRUE(form->Op3.isChecked());
 
@@ -286,13 +290,15 @@ TEST_F(Form1Test, LeavingDuringTheWaitKeepsTheColumnButtonsAsTheyAre) {
 
 // The real cue player with no wave files beside the program: the game goes on unchanged.
 class Form1WithoutWavesTest : public Form1Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Form1Test::SetUp();
     }
     sound::SoundCue& soundCues() override { return realCues; }
-    [[nodiscard]] QString programDirectory() const override { return QStringLiteral("/nonexistent/tavoliere"); }
+    [[nodiscard]] QString programDirectory() const override {
+        return QStringLiteral("/nonexistent/tavoliere");
+    }
 
     sound::SdlSoundCue realCues;
 };

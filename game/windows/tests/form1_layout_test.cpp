@@ -22,7 +22,11 @@ TEST_F(Form1Test, DesktopCloseRequestIsRefused) {
 }
 
 TEST_F(Form1Test, EveryControlLiesAtItsPlace) {
-    struct Row { const char* name; QRect actual; TwipsRect box; };
+    struct Row {
+        const char* name;
+        QRect actual;
+        TwipsRect box;
+    };
     const Row rows[] = {
         {"Command2", form->Command2.geometry(), {9960, 120, 375, 375}},
         {"comment", form->comment.geometry(), {7770, 4320, 2535, 375}},
@@ -82,14 +86,17 @@ TEST_F(Form1Test, CellShapesFollowTheCellRule) {
 }
 
 TEST_F(Form1Test, LabelsHaveTheirCaptionsColoursAndFonts) {
-    struct Row { const char* name; const controls::Label& label; QString caption; double points; bool visible; };
+    struct Row {
+        const char* name;
+        const controls::Label& label;
+        QString caption;
+        double points;
+        bool visible;
+    };
     const Row rows[] = {
-        {"Lblperse", form->Lblperse, "0", 8.25, true},
-        {"Lblvinte", form->Lblvinte, "0", 8.25, true},
-        {"Label5", form->Label5, "Computer", 8.25, true},
-        {"Lblgioc", form->Lblgioc, "Giocatore", 8.25, true},
-        {"Label3", form->Label3, "Dialogo", 8.25, true},
-        {"Label1", form->Label1, "Difficoltà", 12, true},
+        {"Lblperse", form->Lblperse, "0", 8.25, true},    {"Lblvinte", form->Lblvinte, "0", 8.25, true},
+        {"Label5", form->Label5, "Computer", 8.25, true}, {"Lblgioc", form->Lblgioc, "Giocatore", 8.25, true},
+        {"Label3", form->Label3, "Dialogo", 8.25, true},  {"Label1", form->Label1, "Difficoltà", 12, true},
     };
     for (const Row& row : rows) {
         const auto& look = row.label.look();
@@ -129,7 +136,12 @@ TEST_F(Form1Test, LegendDiscsAreOpaqueWithDarkBlueBorders) {
 }
 
 TEST_F(Form1Test, ButtonsHaveTheirTipsStatesAndLooks) {
-    struct Row { const char* name; const controls::PictureButton& button; QString tip; bool enabled; };
+    struct Row {
+        const char* name;
+        const controls::PictureButton& button;
+        QString tip;
+        bool enabled;
+    };
     const Row rows[] = {
         {"Command2", form->Command2, "MENU", true},
         {"Command1", form->Command1, "ESCI DAL GIOCO", true},
@@ -155,7 +167,11 @@ TEST_F(Form1Test, ButtonsHaveTheirTipsStatesAndLooks) {
     EXPECT_EQ(form->comment.font().pixelSize(), 13);
     EXPECT_TRUE(form->comment.font().bold());
 
-    struct Option { const controls::OptionButton& button; QString caption; bool selected; };
+    struct Option {
+        const controls::OptionButton& button;
+        QString caption;
+        bool selected;
+    };
     for (const Option& option : {Option{form->Op3, "Difficile", false}, Option{form->Opt2, "Medio", false},
                                  Option{form->Opt1, "Facile", true}}) {
         EXPECT_EQ(option.button.text(), option.caption);
@@ -167,10 +183,17 @@ TEST_F(Form1Test, ButtonsHaveTheirTipsStatesAndLooks) {
 }
 
 TEST_F(Form1Test, TimersStartWithTheirIntervalsAndStates) {
-    struct Row { const char* name; const controls::Timer& timer; int interval; bool enabled; };
+    struct Row {
+        const char* name;
+        const controls::Timer& timer;
+        int interval;
+        bool enabled;
+    };
     const Row rows[] = {
-        {"Timer4", form->Timer4, 2000, false}, {"Timer2", form->Timer2, 65000, true},
-        {"Timer3", form->Timer3, 2500, false}, {"Tmrint", form->Tmrint, 500, false},
+        {"Timer4", form->Timer4, 2000, false},
+        {"Timer2", form->Timer2, 65000, true},
+        {"Timer3", form->Timer3, 2500, false},
+        {"Tmrint", form->Tmrint, 500, false},
         // Timer1 starts enabled and has disabled itself at its first tick (the fixture's).
         {"Timer1", form->Timer1, 500, false},
     };
@@ -181,8 +204,9 @@ TEST_F(Form1Test, TimersStartWithTheirIntervalsAndStates) {
 }
 
 TEST_F(Form1Test, DrawnControlsStackInLayoutOrderBelowWindowedOnes) {
-    std::vector<const controls::DrawnControl*> expected{&form->Lblperse, &form->Lblvinte, &form->Label5, &form->Lblgioc, &form->Shape2, &form->Shape1,
-                &form->Label3, &form->Label1, &form->Image2, &form->Label2, &form->Lblpartita, &form->Line1};
+    std::vector<const controls::DrawnControl*> expected{
+        &form->Lblperse, &form->Lblvinte, &form->Label5, &form->Lblgioc, &form->Shape2,     &form->Shape1,
+        &form->Label3,   &form->Label1,   &form->Image2, &form->Label2,  &form->Lblpartita, &form->Line1};
     for (const auto& cell : form->grid) {
         expected.push_back(cell.get());
     }
@@ -194,12 +218,13 @@ TEST_F(Form1Test, DrawnControlsStackInLayoutOrderBelowWindowedOnes) {
     }
 
     const std::vector<const QWidget*> windowedFrontFirst{
-        &form->Command2, &form->comment, &form->Com[7], &form->Com[6], &form->Com[5], &form->Com[4],
-        &form->Com[3],   &form->Com[2],  &form->Com[1], &form->Com[0], &form->Op3,    &form->Opt2,
-        &form->Opt1,     &form->Command1, &form->Cmdstart};
+        &form->Command2, &form->comment, &form->Com[7], &form->Com[6],   &form->Com[5],
+        &form->Com[4],   &form->Com[3],  &form->Com[2], &form->Com[1],   &form->Com[0],
+        &form->Op3,      &form->Opt2,    &form->Opt1,   &form->Command1, &form->Cmdstart};
     const QObjectList backToFront = form->children();
     for (std::size_t i = 1; i < windowedFrontFirst.size(); ++i) {
-        EXPECT_GT(backToFront.indexOf(windowedFrontFirst[i - 1]), backToFront.indexOf(windowedFrontFirst[i])) << i;
+        EXPECT_GT(backToFront.indexOf(windowedFrontFirst[i - 1]), backToFront.indexOf(windowedFrontFirst[i]))
+            << i;
     }
 
     // The banner covers the cells under it.
@@ -225,7 +250,12 @@ TEST_F(Form1Test, LoadSetsTheMusicFileThenPlaysAndSelectsFacile) {
 }
 
 TEST_F(Form1Test, PaintBoardMapsEachCellToItsCircle) {
-    struct Row { int column, row; std::int32_t code; std::size_t index; QColor colour; };
+    struct Row {
+        int column, row;
+        std::int32_t code;
+        std::size_t index;
+        QColor colour;
+    };
     const Row rows[] = {
         {1, 1, engine::kPlayer, 0, QColor(0xFF, 0x00, 0x00)},
         {8, 1, engine::kComputer, 7, QColor(0xFF, 0xFF, 0x00)},

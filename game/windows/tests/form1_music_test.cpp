@@ -65,7 +65,10 @@ TEST_F(Form1Test, RestartTimerStopsThenPlays) {
 }
 
 TEST_F(Form1Test, LeavingByButtonOrMenuPlaysTheCueStopsTheMusicAndShowsTheCredits) {
-    const struct { const char* how; std::function<void(Form1&)> leave; } rows[] = {
+    const struct {
+        const char* how;
+        std::function<void(Form1&)> leave;
+    } rows[] = {
         {"Command1", [](Form1& f) { f.Command1.click(); }},
         {"Esci", [](Form1& f) { f.filemenuesci.trigger(); }},
     };
@@ -99,8 +102,10 @@ TEST_F(Form1Test, MenuButtonPopsUpTheMenu) {
 }
 
 TEST_F(Form1Test, OptionsSetTheLevel) {
-    const struct { controls::OptionButton* option; std::int16_t level; } rows[] = {
-        {&form->Op3, 4}, {&form->Opt2, 2}, {&form->Opt1, 1}, {&form->Op3, 4}};
+    const struct {
+        controls::OptionButton* option;
+        std::int16_t level;
+    } rows[] = {{&form->Op3, 4}, {&form->Opt2, 2}, {&form->Opt1, 1}, {&form->Op3, 4}};
     for (const auto& row : rows) {
         QTest::mouseClick(row.option, Qt::LeftButton);
         EXPECT_EQ(form->level(), row.level) << row.option->text().toStdString();

@@ -1,3 +1,5 @@
+#include "form4.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,6 @@
 #include <memory>
 
 #include "form1.h"
-#include "form4.h"
 #include "recording_music_player.h"
 #include "sound/recording_sound_cue.h"
 
@@ -16,10 +17,10 @@ namespace {
 
 // A shown intro window whose main window is a real Form1 with recording doubles.
 class Form4Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        form = std::make_unique<Form4>(Form4Services{cues, QStringLiteral("/game"),
-                                                     [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
+        form = std::make_unique<Form4>(Form4Services{
+            cues, QStringLiteral("/game"), [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
         form->show();
         // The intro cue starts once the window is up.
         QCoreApplication::processEvents();
@@ -118,7 +119,7 @@ TEST_F(Form4Test, PointerOverAButtonShowsItsIndicatorAndTheSurfaceHidesBoth) {
 
 // Answers the name box once it has opened, after checking what it asks.
 class NameBoxAnswer {
-public:
+  public:
     NameBoxAnswer(const QString& typed, bool accept) {
         QObject::connect(&poll_, &QTimer::timeout, [this, typed, accept] {
             auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -137,7 +138,7 @@ public:
         poll_.start(1);
     }
 
-private:
+  private:
     QTimer poll_;
 };
 
@@ -153,8 +154,8 @@ TEST_F(Form4Test, EnteringByTheButtonShowsTheMainWindowClosesAndAsksTheName) {
     for (const auto& row : rows) {
         cues.played.clear();
         main.reset();
-        form = std::make_unique<Form4>(Form4Services{cues, QStringLiteral("/game"),
-                                                     [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
+        form = std::make_unique<Form4>(Form4Services{
+            cues, QStringLiteral("/game"), [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
         form->show();
         QCoreApplication::processEvents();
         form->Timer1.elapse();

@@ -1,9 +1,9 @@
+#include "frmabout.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <functional>
-
-#include "frmabout.h"
 
 namespace windows {
 namespace {
@@ -17,8 +17,9 @@ TEST(FrmAbout, LayoutTextsAndButtonRoles) {
     EXPECT_EQ(about.Label2.caption(), about.Label3.caption());
     EXPECT_EQ(about.Label1.caption(), frmAbout::DescriptionText());
     EXPECT_EQ(about.lblDescription.caption(), frmAbout::DescriptionText());
-    EXPECT_TRUE(frmAbout::DescriptionText().startsWith(
-        "Il CLASSICO GIOCO CON LE PEDINE DA SISTEMARE IN ORIZZONTALE VERTICALE O DIAGONALE GIOCA CON IL COMPUTER    "));
+    EXPECT_TRUE(
+        frmAbout::DescriptionText().startsWith("Il CLASSICO GIOCO CON LE PEDINE DA SISTEMARE IN ORIZZONTALE "
+                                               "VERTICALE O DIAGONALE GIOCA CON IL COMPUTER    "));
     EXPECT_EQ(about.Label2.pixelBox().left() - about.Label3.pixelBox().left(), 2) << "shadow 30 twips right";
     EXPECT_EQ(about.cmdOK.geometry(), QRect(304, 168, 68, 31));
     EXPECT_FALSE(about.cmdOK.picture().isNull());

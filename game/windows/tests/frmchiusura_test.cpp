@@ -1,3 +1,5 @@
+#include "frmchiusura.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include "controls/event_dispatch.h"
 #include "credits_text.h"
 #include "form1.h"
-#include "frmchiusura.h"
 #include "recording_music_player.h"
 #include "scroll_clock.h"
 #include "sound/recording_sound_cue.h"
@@ -22,7 +23,7 @@ namespace {
 // A tick counter that only moves when the scroll waits, by exactly the time it asks for, so a
 // pass is the same on every run. onWait runs at each wait with its number, from 1.
 class FakeScrollClock final : public ScrollClock {
-public:
+  public:
     std::uint32_t tickCount() override { return now; }
     void dispatchEventsWithin(int milliseconds) override {
         ++waits;
@@ -53,23 +54,26 @@ bool ShowsRed(const QImage& image) {
 }
 
 class FrmchiusuraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         main = std::make_unique<Form1>(Form1Services{cues, music, QStringLiteral("/game"), {}, {}});
         main->show();
     }
 
-    void Make(TextMeasure measure = [](const QFont&, const QString&) { return std::optional<int>(kTextHeight); }) {
+    void Make(TextMeasure measure = [](const QFont&, const QString&) {
+        return std::optional<int>(kTextHeight);
+    }) {
         credits = std::make_unique<frmchiusura>(
-            FrmchiusuraServices{cues, QStringLiteral("/game"), clock, [this] { ++ends; }, std::move(measure)}, *main,
-            main.get());
+            FrmchiusuraServices{cues, QStringLiteral("/game"), clock, [this] { ++ends; }, std::move(measure)},
+            *main, main.get());
     }
 
     // Shows the window and activates it, which starts a pass; returns when the pass is over.
     void ShowAndActivate() {
         credits->show();
         credits->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return ends > 0 || !credits->isVisible(); }, 5000)) << "pass over";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return ends > 0 || !credits->isVisible(); }, 5000))
+            << "pass over";
     }
 
     // The number of waits of a whole pass: one between every two frames, none after the last.

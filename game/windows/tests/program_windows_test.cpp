@@ -1,9 +1,10 @@
+#include "program_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include "program_windows.h"
 #include "recording_music_player.h"
 #include "sound/recording_sound_cue.h"
 
@@ -11,7 +12,7 @@ namespace windows {
 namespace {
 
 class ProgramWindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         windows.start();
         windows.intro().Timer2.elapse();

@@ -9,7 +9,7 @@ namespace windows {
 
 // A test double that plays nothing and records each call: "FileName=<text>", "MidiPlay", "MidiStop".
 class RecordingMusicPlayer final : public MusicPlayer {
-public:
+  public:
     void setFileName(const QString& fileName) override { calls << QStringLiteral("FileName=") + fileName; }
     void play() override { calls << QStringLiteral("MidiPlay"); }
     void stop() override { calls << QStringLiteral("MidiStop"); }

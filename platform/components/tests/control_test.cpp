@@ -8,7 +8,7 @@ namespace components::testing {
 namespace {
 
 class ControlCalls : public ::testing::Test {
-protected:
+  protected:
     TestControl control;
 };
 
@@ -60,7 +60,10 @@ TEST_F(ControlCalls, BadCallsGiveAnErrorResult) {
         {kTwice, MemberKind::PropertyGet, {}, InvokeStatus::WrongKind},
         {kCount, MemberKind::Method, {}, InvokeStatus::WrongKind},
         {kTwice, MemberKind::Method, {}, InvokeStatus::WrongArgumentCount},
-        {kCount, MemberKind::PropertyPut, {std::int32_t{1}, std::int32_t{2}}, InvokeStatus::WrongArgumentCount},
+        {kCount,
+         MemberKind::PropertyPut,
+         {std::int32_t{1}, std::int32_t{2}},
+         InvokeStatus::WrongArgumentCount},
         {kTwice, MemberKind::Method, {QString::fromLatin1("many")}, InvokeStatus::TypeMismatch},
         {kSmall, MemberKind::PropertyPut, {std::int32_t{40000}}, InvokeStatus::TypeMismatch},
         {kFlag, MemberKind::PropertyPut, {Variant()}, InvokeStatus::TypeMismatch},
@@ -91,7 +94,8 @@ TEST_F(ControlCalls, EventHandlersChangeTheRaisersVariablesByReference) {
     });
     Arguments args{std::int16_t{5}, QString::fromLatin1("hi")};
     ASSERT_TRUE(control.invoke(kSwap, MemberKind::Method, args).ok());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, QString>>{{5, QStringLiteral("hi")}, {6, QStringLiteral("hi!")}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, QString>>{{5, QStringLiteral("hi")},
+                                                                   {6, QStringLiteral("hi!")}}));
     EXPECT_EQ(args[0].type(), VariantType::Int32);
     EXPECT_EQ(args[0].toInt32(), 6);
     EXPECT_EQ(args[1].toText(), QStringLiteral("hi!?"));

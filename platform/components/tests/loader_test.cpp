@@ -15,11 +15,15 @@ namespace components::testing {
 namespace {
 
 class Loading : public ::testing::Test {
-protected:
+  protected:
     Loading()
-        : store({dir.filePath(QStringLiteral("user.txt")).toStdString(), dir.filePath(QStringLiteral("machine.txt")).toStdString()}),
-          controls(testLibrary(), kTestClsid, [](QWidget* parent) { return new TestControl(parent); }, lifetime),
-          pages(testLibrary(), kTestPageClsid, [](QWidget* parent) { return new TestPage(parent); }, lifetime) {}
+        : store({dir.filePath(QStringLiteral("user.txt")).toStdString(),
+                 dir.filePath(QStringLiteral("machine.txt")).toStdString()}),
+          controls(
+              testLibrary(), kTestClsid, [](QWidget* parent) { return new TestControl(parent); }, lifetime),
+          pages(
+              testLibrary(), kTestPageClsid, [](QWidget* parent) { return new TestPage(parent); }, lifetime) {
+    }
 
     // Registers the test library in `store` as living at `path`.
     void registerAt(const QString& path) {
@@ -77,7 +81,8 @@ TEST_F(Loading, RegisteredLibraryThatIsAbsentOrNotAComponentLibraryIsMissing) {
     const Case cases[] = {
         {dir.filePath(QStringLiteral("libgone.so")), "does not exist"},
         {text.fileName(), "does not load"},
-        {QCoreApplication::applicationDirPath() + QLatin1String("/libplatform_components.so"), "no DllGetClassObject"},
+        {QCoreApplication::applicationDirPath() + QLatin1String("/libplatform_components.so"),
+         "no DllGetClassObject"},
     };
     for (const Case& c : cases) {
         registerAt(c.path);
@@ -103,10 +108,12 @@ TEST_F(Loading, RegistrationRoundTripRemovesExactlyItsKeys) {
     EXPECT_FALSE(registeredClsid(store, u"TestLib.Test"));
     EXPECT_FALSE(registeredLibrary(store, kTestClsid));
     EXPECT_FALSE(registeredLibrary(store, kTestPageClsid));
-    EXPECT_EQ(store.openKey(registry::Root::kCurrentUser, "Software\\Classes\\CLSID\\{OTHER}", registry::Access::kRead, other),
+    EXPECT_EQ(store.openKey(registry::Root::kCurrentUser, "Software\\Classes\\CLSID\\{OTHER}",
+                            registry::Access::kRead, other),
               registry::Status::kSuccess);
     store.closeKey(other);
-    EXPECT_EQ(unregisterServer(store, registry::Root::kCurrentUser, testLibrary()), status::kOk);  // nothing left: fine
+    EXPECT_EQ(unregisterServer(store, registry::Root::kCurrentUser, testLibrary()),
+              status::kOk);  // nothing left: fine
 }
 
 TEST_F(Loading, LifetimeCountsInstancesAndLocks) {
@@ -126,7 +133,8 @@ TEST_F(Loading, ClassObjectsAreHandedOutOnlyForKnownClassesAndTheFactoryInterfac
     void* object = nullptr;
     EXPECT_EQ(getClassObject(factories, &kTestClsid, &kClassFactoryIid, &object), status::kOk);
     EXPECT_EQ(object, &controls);
-    EXPECT_EQ(getClassObject(factories, &kTestPageClsid, &kClassFactoryIid, &object), status::kClassNotAvailable);
+    EXPECT_EQ(getClassObject(factories, &kTestPageClsid, &kClassFactoryIid, &object),
+              status::kClassNotAvailable);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(getClassObject(factories, &kTestClsid, &kTestClsid, &object), status::kNoInterface);
     EXPECT_EQ(getClassObject(factories, nullptr, &kClassFactoryIid, &object), status::kPointer);

@@ -1,8 +1,8 @@
+#include "property_bag.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
-#include "property_bag.h"
 
 namespace components {
 namespace {
@@ -29,7 +29,8 @@ TEST(Variant, EqualityComparesNumbersByValueAndTextByCharacters) {
         {Variant(), kZero16, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.left == c.right, c.equal) << c.left.toLiteral().toStdString() << " vs " << c.right.toLiteral().toStdString();
+        EXPECT_EQ(c.left == c.right, c.equal)
+            << c.left.toLiteral().toStdString() << " vs " << c.right.toLiteral().toStdString();
     }
 }
 

@@ -12,7 +12,7 @@ namespace components::testing {
 namespace {
 
 class PageDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         first.setLabel(QStringLiteral("one"));
         second.setLabel(QStringLiteral("two"));
@@ -51,8 +51,9 @@ TEST_F(PageDialog, OkAppliesAndCancelDoesNot) {
     page->edit->setText(QStringLiteral("accepted"));
     QTimer clickOk;  // runs inside the dialog's own event loop
     clickOk.setSingleShot(true);
-    QObject::connect(&clickOk, &QTimer::timeout,
-                     [this] { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+    QObject::connect(&clickOk, &QTimer::timeout, [this] {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     clickOk.start(0);
     EXPECT_EQ(dialog->exec(), QDialog::Accepted);
     EXPECT_EQ(first.label(), QStringLiteral("accepted"));

@@ -26,17 +26,26 @@ class TestControl : public Control {
     Q_PROPERTY(int Count READ count WRITE setCount)
     Q_PROPERTY(qint16 Small READ small WRITE setSmall)
     Q_PROPERTY(QString Label READ label WRITE setLabel)
-public:
+  public:
     explicit TestControl(QWidget* parent = nullptr);
 
     bool flag() const { return flag_; }
-    void setFlag(bool flag) { flag_ = flag; notifyPropertyChanged(QStringLiteral("flag")); }
+    void setFlag(bool flag) {
+        flag_ = flag;
+        notifyPropertyChanged(QStringLiteral("flag"));
+    }
     int count() const { return count_; }
-    void setCount(int count) { count_ = count; notifyPropertyChanged(QStringLiteral("count")); }
+    void setCount(int count) {
+        count_ = count;
+        notifyPropertyChanged(QStringLiteral("count"));
+    }
     qint16 small() const { return small_; }
     void setSmall(qint16 small) { small_ = small; }
     QString label() const { return label_; }
-    void setLabel(const QString& label) { label_ = label; notifyPropertyChanged(QStringLiteral("label")); }
+    void setLabel(const QString& label) {
+        label_ = label;
+        notifyPropertyChanged(QStringLiteral("label"));
+    }
 
     Q_INVOKABLE std::int32_t Twice(std::int32_t value) { return 2 * value; }
     // Raises Swapped with both values by reference, then gives back what the handlers left.
@@ -46,7 +55,7 @@ public:
     void ReadProperties(const PropertyBag& bag) override;
     void WriteProperties(PropertyBag& bag) const override;
 
-private:
+  private:
     bool flag_ = false;
     int count_ = 0;
     qint16 small_ = 0;

@@ -9,11 +9,11 @@ namespace components::testing {
 // Edits the Label of the first selected control through late binding, as a real page does.
 class TestPage : public PropertyPage {
     Q_OBJECT
-public:
+  public:
     explicit TestPage(QWidget* parent = nullptr);
     QLineEdit* edit;
 
-protected:
+  protected:
     void SelectionChanged() override;
     void ApplyChanges() override;
 };

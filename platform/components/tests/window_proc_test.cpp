@@ -1,18 +1,19 @@
+#include "window_proc.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <memory>
 #include <vector>
 
-#include "window_proc.h"
-
 namespace components {
 namespace {
 
 // A posted event that stands for a window message, as a service's completion does.
 class PostedMessage : public QEvent {
-public:
-    PostedMessage(std::uint32_t number, std::uintptr_t parameter) : QEvent(type()), message(number), wParam(parameter) {}
+  public:
+    PostedMessage(std::uint32_t number, std::uintptr_t parameter)
+        : QEvent(type()), message(number), wParam(parameter) {}
     static QEvent::Type type() {
         static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
         return registered;
@@ -49,7 +50,7 @@ std::int32_t outer(QWidget* w, std::uint32_t m, std::uintptr_t wp, std::intptr_t
 }
 
 class WindowProcs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         calls.clear();
         registerMessageTranslator(PostedMessage::type(), &translate);
@@ -75,7 +76,9 @@ TEST_F(WindowProcs, PostedMessagesReachTheProcedureAndSavedOnesAreCalled) {
     savedByOuter = setWindowProc(window, &outer);
     post(window, 1);
     post(window, 2);
-    EXPECT_EQ(calls, (std::vector<Call>{{"outer", &window, 1, 5, 77}, {"outer", &window, 2, 5, 77}, {"inner", &window, 2, 5, 77}}));
+    EXPECT_EQ(calls,
+              (std::vector<Call>{
+                  {"outer", &window, 1, 5, 77}, {"outer", &window, 2, 5, 77}, {"inner", &window, 2, 5, 77}}));
 }
 
 TEST_F(WindowProcs, RestoringStopsTheReplacement) {

@@ -15,8 +15,10 @@ namespace {
 QImage Render(Form& form) { return form.grab().toImage(); }
 
 TEST(Twips, ConvertToTheNearestPixel) {
-    const struct { int twips; int pixels; } rows[] = {{0, 0}, {15, 1}, {7, 0}, {8, 1}, {6550, 437}, {650, 43},
-                                                       {-120, -8}, {10530, 702}};
+    const struct {
+        int twips;
+        int pixels;
+    } rows[] = {{0, 0}, {15, 1}, {7, 0}, {8, 1}, {6550, 437}, {650, 43}, {-120, -8}, {10530, 702}};
     for (const auto& row : rows) {
         EXPECT_EQ(TwipsToPixels(row.twips), row.pixels) << row.twips;
     }
@@ -24,7 +26,11 @@ TEST(Twips, ConvertToTheNearestPixel) {
 }
 
 TEST(Fonts, LayoutFacesMapOntoLiberationFontsSizedInPixels) {
-    const struct { FontSpec wanted; QString family; int pixels; } rows[] = {
+    const struct {
+        FontSpec wanted;
+        QString family;
+        int pixels;
+    } rows[] = {
         {{"MS Sans Serif", 9.75, true}, "Liberation Sans", 13},
         {{"MS Sans Serif", 8.25, true}, "Liberation Sans", 11},
         {{"Times New Roman", 36, true}, "Liberation Serif", 48},
@@ -61,7 +67,8 @@ TEST(Shape, FillColourShowsOnlyUnderAFillStyle) {
 
 TEST(Shape, OpaqueBackColourFillsTheInterior) {
     Form form(1500, 1500);
-    Shape disc(form, {0, 0, 855, 735}, {QColor(0, 0, 0xC0), 3, QColor(Qt::yellow), Qt::black, FillStyle::Transparent});
+    Shape disc(form, {0, 0, 855, 735},
+               {QColor(0, 0, 0xC0), 3, QColor(Qt::yellow), Qt::black, FillStyle::Transparent});
     EXPECT_EQ(Render(form).pixelColor(disc.circle().center()), QColor(Qt::yellow));
 }
 

@@ -62,7 +62,10 @@ void AnswerInputBox(const QString& text, bool accept) {
 }
 
 TEST(InputBox, GivesTheTextOrEmptyWhenCancelled) {
-    const struct { bool accept; QString expected; } rows[] = {{true, "Anna"}, {false, ""}};
+    const struct {
+        bool accept;
+        QString expected;
+    } rows[] = {{true, "Anna"}, {false, ""}};
     for (const auto& row : rows) {
         AnswerInputBox("Anna", row.accept);
         EXPECT_EQ(InputBox(nullptr, "Inserisci Il Tuo Nome..", "Nome Giocatore", "Giocatore"), row.expected);

@@ -1,11 +1,11 @@
+#include "controls/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include "controls/pictures.h"
 
 namespace controls {
 namespace {
@@ -45,7 +45,10 @@ TEST(Pictures, BadCursorFilesGiveNothing) {
     const QTemporaryDir dir;
     QByteArray icon = MakeCursorFile(0, 0);
     qToLittleEndian<quint16>(1, reinterpret_cast<uchar*>(icon.data()) + 2);
-    const struct { const char* name; QByteArray bytes; } rows[] = {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
         {"empty.cur", {}},
         {"short.cur", QByteArray(10, '\0')},
         {"icon.cur", icon},
@@ -58,9 +61,7 @@ TEST(Pictures, BadCursorFilesGiveNothing) {
     EXPECT_FALSE(LoadPointer(dir.filePath("missing.cur")));
 }
 
-TEST(Pictures, MissingPictureIsEmpty) {
-    EXPECT_TRUE(LoadPicture(":/missing.gif").isNull());
-}
+TEST(Pictures, MissingPictureIsEmpty) { EXPECT_TRUE(LoadPicture(":/missing.gif").isNull()); }
 
 }  // namespace
 }  // namespace controls

@@ -7,11 +7,11 @@ namespace {
 
 // Widgets need one QApplication for the whole test program.
 class QtApplication : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_.data()); }
     void TearDown() override { application_.reset(); }
 
-private:
+  private:
     int argc_ = 1;
     char name_[6] = "tests";
     std::array<char*, 2> argv_{name_, nullptr};

@@ -105,8 +105,8 @@ TEST(OptionButton, SelectingOneDeselectsTheOthersAndSignalsOnce) {
 }
 
 TEST(TextBox, DisabledKeepsItsColours) {
-    TextBox box("Clicca Su Nuova", {QColor(0, 0, 255), QColor(255, 0, 0), {"MS Sans Serif", 9.75, true},
-                                    Qt::AlignHCenter});
+    TextBox box("Clicca Su Nuova",
+                {QColor(0, 0, 255), QColor(255, 0, 0), {"MS Sans Serif", 9.75, true}, Qt::AlignHCenter});
     box.setEnabled(false);
     EXPECT_EQ(box.palette().color(QPalette::Disabled, QPalette::Base), QColor(0, 0, 255));
     EXPECT_EQ(box.palette().color(QPalette::Disabled, QPalette::Text), QColor(255, 0, 0));

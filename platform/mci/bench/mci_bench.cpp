@@ -2,23 +2,23 @@
 // process's memory while a file plays, and the processor time that synthesis takes. With a sound
 // server (PULSE_SERVER) the real output is measured over seconds of playback; without one the
 // service renders offline and the cost is given as a share of real time.
-#include "mci_errors.h"
-#include "mci_service.h"
-#include "midi_writer.h"
-#include "offline_audio_output.h"
-#include "sequencer_service.h"
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
+
+#include "mci_errors.h"
+#include "mci_service.h"
+#include "midi_writer.h"
+#include "offline_audio_output.h"
+#include "sequencer_service.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ using mci::testing::TrackWriter;
 constexpr double kPlaySeconds = 4.0;
 
 // About twenty seconds of a small band: piano chords, a bass line, strings and drums.
-mci::testing::Bytes benchSong()
-{
+mci::testing::Bytes benchSong() {
     constexpr std::uint32_t kBeat = 480;
     TrackWriter conductor;
     conductor.tempo(0, 500000).endOfTrack(40 * kBeat);
@@ -43,16 +42,25 @@ mci::testing::Bytes benchSong()
             for (const int step : {0, 4, 7}) {
                 piano.noteOn(0, 0, static_cast<std::uint8_t>(root + step), 80);
             }
-            piano.noteOff(kBeat / 2, 0, root).noteOff(0, 0, static_cast<std::uint8_t>(root + 4))
-                .noteOff(0, 0, static_cast<std::uint8_t>(root + 7)).event(kBeat / 2, {0xFF, 0x01, 0x00});
-            bass.noteOn(0, 1, static_cast<std::uint8_t>(root - 24), 100).noteOff(kBeat, 1, static_cast<std::uint8_t>(root - 24));
-            drums.noteOn(0, 9, beat % 2 == 0 ? 36 : 38, 110).noteOff(kBeat / 4, 9, beat % 2 == 0 ? 36 : 38)
-                .noteOn(kBeat / 4, 9, 42, 70).noteOff(kBeat / 4, 9, 42).event(kBeat / 4, {0xFF, 0x01, 0x00});
+            piano.noteOff(kBeat / 2, 0, root)
+                .noteOff(0, 0, static_cast<std::uint8_t>(root + 4))
+                .noteOff(0, 0, static_cast<std::uint8_t>(root + 7))
+                .event(kBeat / 2, {0xFF, 0x01, 0x00});
+            bass.noteOn(0, 1, static_cast<std::uint8_t>(root - 24), 100)
+                .noteOff(kBeat, 1, static_cast<std::uint8_t>(root - 24));
+            drums.noteOn(0, 9, beat % 2 == 0 ? 36 : 38, 110)
+                .noteOff(kBeat / 4, 9, beat % 2 == 0 ? 36 : 38)
+                .noteOn(kBeat / 4, 9, 42, 70)
+                .noteOff(kBeat / 4, 9, 42)
+                .event(kBeat / 4, {0xFF, 0x01, 0x00});
         }
-        strings.noteOn(0, 2, static_cast<std::uint8_t>(root + 12), 60).noteOn(0, 2, static_cast<std::uint8_t>(root + 16), 60)
-            .noteOff(4 * kBeat, 2, static_cast<std::uint8_t>(root + 12)).noteOff(0, 2, static_cast<std::uint8_t>(root + 16));
+        strings.noteOn(0, 2, static_cast<std::uint8_t>(root + 12), 60)
+            .noteOn(0, 2, static_cast<std::uint8_t>(root + 16), 60)
+            .noteOff(4 * kBeat, 2, static_cast<std::uint8_t>(root + 12))
+            .noteOff(0, 2, static_cast<std::uint8_t>(root + 16));
     }
-    return mci::testing::midiFile(kBeat, {conductor, piano.endOfTrack(), bass.endOfTrack(), strings.endOfTrack(), drums.endOfTrack()});
+    return mci::testing::midiFile(
+        kBeat, {conductor, piano.endOfTrack(), bass.endOfTrack(), strings.endOfTrack(), drums.endOfTrack()});
 }
 
 struct Setup {
@@ -63,16 +71,14 @@ struct Setup {
     mci::Service* service = nullptr;
     bool realOutput = false;
 
-    Setup()
-    {
+    Setup() {
         song = folder.path().toStdString() + "/song.mid";
         mci::testing::writeFile(song, benchSong());
     }
 
     // Opens the song. The first open decides the service: the real one when its output opens, the
     // offline one otherwise.
-    std::uint32_t open()
-    {
+    std::uint32_t open() {
         if (service != nullptr) {
             return service->sendString(openCommand(), nullptr);
         }
@@ -92,21 +98,18 @@ struct Setup {
     [[nodiscard]] std::string closeCommand() const { return "close " + song; }
 };
 
-Setup& setup()
-{
+Setup& setup() {
     static Setup instance;
     return instance;
 }
 
-void failIfNot(benchmark::State& state, std::uint32_t result, const char* what)
-{
+void failIfNot(benchmark::State& state, std::uint32_t result, const char* what) {
     if (result != 0) {
         state.SkipWithError((std::string(what) + ": " + std::string(mci::errorText(result))).c_str());
     }
 }
 
-double residentMegabytes()
-{
+double residentMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -120,16 +123,16 @@ double residentMegabytes()
     return 0;
 }
 
-double processorSeconds()
-{
+double processorSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_OpenAndPlay(benchmark::State& state)
-{
+void BM_OpenAndPlay(benchmark::State& state) {
     Setup& s = setup();
     for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
@@ -141,11 +144,18 @@ void BM_OpenAndPlay(benchmark::State& state)
     state.SetLabel(s.realOutput ? "sound server" : "offline (no sound server)");
 }
 // The first open of the process loads the sound bank and connects to the sound server; later ones are warm.
-BENCHMARK(BM_OpenAndPlay)->Name("BM_FirstOpenAndPlay")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenAndPlay)->Name("BM_WarmOpenAndPlay")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndPlay)
+    ->Name("BM_FirstOpenAndPlay")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenAndPlay)
+    ->Name("BM_WarmOpenAndPlay")
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void settle(Setup& s)
-{
+void settle(Setup& s) {
     if (s.realOutput) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
     } else {
@@ -155,8 +165,7 @@ void settle(Setup& s)
 
 // Memory and processor time while the file plays: real playback for a few seconds, or the same
 // length rendered offline.
-void BM_PlaybackCost(benchmark::State& state)
-{
+void BM_PlaybackCost(benchmark::State& state) {
     Setup& s = setup();
     for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
@@ -173,7 +182,8 @@ void BM_PlaybackCost(benchmark::State& state)
             }
         }
         const double cpu = processorSeconds() - cpuStart;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["rss_MB"] = residentMegabytes();
         // Real playback: share of one core over the wall time. Offline: processor time per second of
         // music, which is the share of one core that real-time playback would take.
@@ -185,8 +195,7 @@ void BM_PlaybackCost(benchmark::State& state)
 BENCHMARK(BM_PlaybackCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
-void BM_OpenWithoutSoundServer(benchmark::State& state)
-{
+void BM_OpenWithoutSoundServer(benchmark::State& state) {
     if (std::filesystem::exists("/dev/snd")) {
         state.SkipWithError("this machine has a sound card");
         return;
@@ -205,8 +214,7 @@ BENCHMARK(BM_OpenWithoutSoundServer)->Iterations(5)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,10 +1,10 @@
 // Writes the fuzzers' seed corpora: valid files and commands, and a few near misses.
-#include "midi_writer.h"
-
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "midi_writer.h"
 
 namespace {
 
@@ -12,13 +12,18 @@ using mci::testing::Bytes;
 using mci::testing::TrackWriter;
 using mci::testing::operator+;
 
-std::vector<Bytes> midiSeeds()
-{
+std::vector<Bytes> midiSeeds() {
     TrackWriter conductor;
     conductor.tempo(0, 500000).event(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).tempo(384, 250000).endOfTrack(384);
     TrackWriter melody;
-    melody.program(0, 0, 0).noteOn(0, 0, 60).event(96, {60, 0}).event(0, {0xF0, 0x02, 0x7E, 0xF7}).noteOn(0, 9, 36)
-        .noteOff(48, 9, 36).event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'}).endOfTrack(48);
+    melody.program(0, 0, 0)
+        .noteOn(0, 0, 60)
+        .event(96, {60, 0})
+        .event(0, {0xF0, 0x02, 0x7E, 0xF7})
+        .noteOn(0, 9, 36)
+        .noteOff(48, 9, 36)
+        .event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'})
+        .endOfTrack(48);
     const Bytes song = mci::testing::midiFile(96, {conductor, melody});
     return {
         song,
@@ -36,8 +41,7 @@ const std::vector<std::string> kCommandSeeds = {
     "open  type sequencer",
 };
 
-void writeCorpus(const std::filesystem::path& folder, const std::vector<Bytes>& seeds)
-{
+void writeCorpus(const std::filesystem::path& folder, const std::vector<Bytes>& seeds) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -48,8 +52,7 @@ void writeCorpus(const std::filesystem::path& folder, const std::vector<Bytes>& 
 }  // namespace
 
 // Usage: mci_fuzz_seeds FOLDER; makes FOLDER/midi and FOLDER/command, and empty work folders beside them.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: mci_fuzz_seeds FOLDER\n";
         return 2;

@@ -1,11 +1,10 @@
 // Any byte string: the reader answers with a song or an error, and what it accepts keeps its limits.
-#include "midi_file.h"
-
 #include <cmath>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+#include "midi_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const mci::MidiReadResult read = mci::parseMidi({data, size});
     if (read.song.has_value() != (read.error == mci::Error::None)) {
         std::abort();

@@ -1,9 +1,9 @@
-#include "mci_command.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "mci_command.h"
 
 namespace mci {
 namespace {
@@ -16,15 +16,15 @@ struct ValidCase {
     std::optional<std::int32_t> to;
 };
 
-TEST(CommandParser, AcceptsEachCommandForm)
-{
+TEST(CommandParser, AcceptsEachCommandForm) {
     const ValidCase cases[] = {
         {"open /music/musica.mid type sequencer", "/music/musica.mid", Command::Verb::Open, 0, std::nullopt},
         {"play /music/musica.mid from 0 notify", "/music/musica.mid", Command::Verb::Play, 0, std::nullopt},
         {"play m.mid from 0 to 5000 notify", "m.mid", Command::Verb::Play, 0, 5000},
         {"play m.mid from 1000 to 0 notify", "m.mid", Command::Verb::Play, 1000, 0},
         {"play m.mid from -5 to 10 notify", "m.mid", Command::Verb::Play, -5, 10},
-        {"play m.mid from 2147483647 to -2147483648 notify", "m.mid", Command::Verb::Play, 2147483647, -2147483647 - 1},
+        {"play m.mid from 2147483647 to -2147483648 notify", "m.mid", Command::Verb::Play, 2147483647,
+         -2147483647 - 1},
         {"play \"odd\" from 7 notify", "\"odd\"", Command::Verb::Play, 7, std::nullopt},
         {"close /music/musica.mid", "/music/musica.mid", Command::Verb::Close, 0, std::nullopt},
     };
@@ -39,8 +39,7 @@ TEST(CommandParser, AcceptsEachCommandForm)
     }
 }
 
-TEST(CommandParser, RefusesEveryOtherText)
-{
+TEST(CommandParser, RefusesEveryOtherText) {
     const std::pair<std::string, Error> cases[] = {
         {"", Error::UnrecognizedCommand},
         {"stop m.mid", Error::UnrecognizedCommand},

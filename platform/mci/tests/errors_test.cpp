@@ -1,14 +1,13 @@
-#include "mci_errors.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "mci_errors.h"
+
 namespace mci {
 namespace {
 
-TEST(ErrorTable, EveryFailureIsANonZero16BitNumberWithItsOwnText)
-{
+TEST(ErrorTable, EveryFailureIsANonZero16BitNumberWithItsOwnText) {
     std::set<std::uint32_t> numbers;
     std::set<std::string_view> texts;
     for (const ErrorEntry& entry : errorTable()) {
@@ -24,8 +23,7 @@ TEST(ErrorTable, EveryFailureIsANonZero16BitNumberWithItsOwnText)
     }
 }
 
-TEST(ErrorTable, NumbersOutsideTheTableGetTheUnknownText)
-{
+TEST(ErrorTable, NumbersOutsideTheTableGetTheUnknownText) {
     const std::string_view unknown = errorText(0);
     EXPECT_FALSE(unknown.empty());
     for (const std::uint32_t number : {1U, 300U, 320U, 9999U, 65535U, 0xFFFFFFFFU}) {

@@ -1,13 +1,14 @@
 #include "midi_file.h"
-#include "midi_writer.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
+#include <initializer_list>
 #include <vector>
+
+#include "midi_writer.h"
 
 namespace mci {
 namespace {
@@ -21,9 +22,14 @@ using testing::operator+;
 
 TrackWriter conductor() { return TrackWriter().tempo(0, 500000).endOfTrack(384); }
 
-TrackWriter melody()
-{
-    return TrackWriter().program(0, 0, 0).noteOn(0, 0, 60).noteOff(96, 0, 60).noteOn(0, 0, 64).noteOff(96, 0, 64).endOfTrack(0);
+TrackWriter melody() {
+    return TrackWriter()
+        .program(0, 0, 0)
+        .noteOn(0, 0, 60)
+        .noteOff(96, 0, 60)
+        .noteOn(0, 0, 64)
+        .noteOff(96, 0, 64)
+        .endOfTrack(0);
 }
 
 // A one-track file whose only track holds `events` (which must end it themselves).
@@ -31,9 +37,9 @@ Bytes withTrack(const Bytes& events) { return header(0, 1, 96) + chunk("MTrk", e
 
 Bytes repeated(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 
-TEST(MidiReader, ReadsAValidFileWithItsLengthAndTempo)
-{
-    const Bytes file = midiFile(96, {TrackWriter().tempo(0, 500000).tempo(0, 250000).endOfTrack(384), melody()});
+TEST(MidiReader, ReadsAValidFileWithItsLengthAndTempo) {
+    const Bytes file =
+        midiFile(96, {TrackWriter().tempo(0, 500000).tempo(0, 250000).endOfTrack(384), melody()});
     const MidiReadResult read = parseMidi(file);
     ASSERT_EQ(read.error, Error::None);
     EXPECT_EQ(read.song->bytes, file);
@@ -41,15 +47,26 @@ TEST(MidiReader, ReadsAValidFileWithItsLengthAndTempo)
     EXPECT_NEAR(read.song->lengthMilliseconds(), 1000.0, 1e-9);  // 384 ticks at 240 bpm
 }
 
-TEST(MidiReader, AcceptsWhatTheStandardAllows)
-{
+TEST(MidiReader, AcceptsWhatTheStandardAllows) {
     const std::pair<const char*, Bytes> cases[] = {
         {"format 0", withTrack(melody().events())},
-        {"running status", withTrack(TrackWriter().noteOn(0, 0, 60).event(10, {60, 0}).event(0, {62, 90}).endOfTrack().events())},
-        {"system exclusive and escape", withTrack(TrackWriter().event(0, {0xF0, 0x03, 0x7E, 0x7F, 0xF7}).event(0, {0xF7, 0x01, 0xFA}).endOfTrack().events())},
-        {"text and unknown meta events", withTrack(TrackWriter().event(0, {0xFF, 0x01, 0x02, 'h', 'i'}).event(0, {0xFF, 0x7F, 0x00}).endOfTrack().events())},
+        {"running status",
+         withTrack(
+             TrackWriter().noteOn(0, 0, 60).event(10, {60, 0}).event(0, {62, 90}).endOfTrack().events())},
+        {"system exclusive and escape", withTrack(TrackWriter()
+                                                      .event(0, {0xF0, 0x03, 0x7E, 0x7F, 0xF7})
+                                                      .event(0, {0xF7, 0x01, 0xFA})
+                                                      .endOfTrack()
+                                                      .events())},
+        {"text and unknown meta events", withTrack(TrackWriter()
+                                                       .event(0, {0xFF, 0x01, 0x02, 'h', 'i'})
+                                                       .event(0, {0xFF, 0x7F, 0x00})
+                                                       .endOfTrack()
+                                                       .events())},
         {"bytes after the last track", midiFile(96, {conductor(), melody()}) + Bytes{0, 0, 0, 0}},
-        {"four-byte delta", header(0, 1, 0x7FFF) + TrackWriter().tempo(0, 1).event(0x0FFFFFFF, {0x90, 60, 1}).endOfTrack().chunk()},
+        {"four-byte delta",
+         header(0, 1, 0x7FFF) +
+             TrackWriter().tempo(0, 1).event(0x0FFFFFFF, {0x90, 60, 1}).endOfTrack().chunk()},
     };
     for (const auto& [name, bytes] : cases) {
         EXPECT_EQ(parseMidi(bytes).error, Error::None) << name;
@@ -62,10 +79,10 @@ struct BadFile {
     Error error;
 };
 
-TEST(MidiReader, RefusesEachBrokenFileWithItsOwnError)
-{
+TEST(MidiReader, RefusesEachBrokenFileWithItsOwnError) {
     const Bytes good = midiFile(96, {conductor(), melody()});
-    const Bytes wav = Bytes{'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '} + repeated(0, 28);
+    const Bytes wav =
+        Bytes{'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '} + repeated(0, 28);
     const BadFile cases[] = {
         {"empty file", {}, Error::FileEmpty},
         {"wave file renamed", wav, Error::NotMidiFile},
@@ -76,44 +93,78 @@ TEST(MidiReader, RefusesEachBrokenFileWithItsOwnError)
         {"format 2", header(2, 2, 96) + conductor().chunk() + melody().chunk(), Error::UnsupportedFormat},
         {"format 9", header(9, 1, 96) + melody().chunk(), Error::UnsupportedFormat},
         {"no tracks", header(1, 0, 96), Error::BadTrackCount},
-        {"format 0 with two tracks", header(0, 2, 96) + conductor().chunk() + melody().chunk(), Error::BadTrackCount},
+        {"format 0 with two tracks", header(0, 2, 96) + conductor().chunk() + melody().chunk(),
+         Error::BadTrackCount},
         {"huge track count", header(1, 65535, 96) + melody().chunk(), Error::TooManyTracks},
         {"zero division", header(1, 2, 0) + conductor().chunk() + melody().chunk(), Error::ZeroDivision},
-        {"SMPTE division", header(1, 2, 0xE728) + conductor().chunk() + melody().chunk(), Error::SmpteDivision},
-        {"fewer tracks than declared", header(1, 3, 96) + conductor().chunk() + melody().chunk(), Error::MissingTracks},
+        {"SMPTE division", header(1, 2, 0xE728) + conductor().chunk() + melody().chunk(),
+         Error::SmpteDivision},
+        {"fewer tracks than declared", header(1, 3, 96) + conductor().chunk() + melody().chunk(),
+         Error::MissingTracks},
         {"truncated last track", Bytes(good.begin(), good.end() - 5), Error::ChunkOverrun},
-        {"track length past the end", header(0, 1, 96) + chunk("MTrk", melody().events(), 0x7FFFFFFF), Error::ChunkOverrun},
+        {"track length past the end", header(0, 1, 96) + chunk("MTrk", melody().events(), 0x7FFFFFFF),
+         Error::ChunkOverrun},
         {"foreign chunk", header(0, 1, 96) + chunk("XFIH", melody().events()), Error::UnexpectedChunk},
         {"endless variable-length delta", withTrack(repeated(0xFF, 64)), Error::VariableLengthTooLong},
-        {"five-byte delta", withTrack(Bytes{0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1} + TrackWriter().endOfTrack().events()), Error::VariableLengthTooLong},
+        {"five-byte delta",
+         withTrack(Bytes{0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1} + TrackWriter().endOfTrack().events()),
+         Error::VariableLengthTooLong},
         {"delta cut by the track end", withTrack({0x00, 0xC0, 0x00, 0x81}), Error::EventOverrun},
         {"note cut by the track end", withTrack({0x00, 0x90, 0x40}), Error::EventOverrun},
         {"status without a delta after it", withTrack({0x00}), Error::EventOverrun},
-        {"running status first", withTrack(Bytes{0x00, 0x40, 0x64} + TrackWriter().endOfTrack().events()), Error::RunningStatusWithoutStatus},
-        {"running status after a meta event", withTrack(TrackWriter().noteOn(0, 0, 60).event(0, {0xFF, 0x01, 0x00}).event(0, {60, 0}).endOfTrack().events()), Error::RunningStatusWithoutStatus},
-        {"running status after system exclusive", withTrack(TrackWriter().noteOn(0, 0, 60).event(0, {0xF0, 0x01, 0xF7}).event(0, {60, 0}).endOfTrack().events()), Error::RunningStatusWithoutStatus},
-        {"undefined status", withTrack(TrackWriter().event(0, {0xF4}).endOfTrack().events()), Error::InvalidStatus},
-        {"real-time status", withTrack(TrackWriter().event(0, {0xF8}).endOfTrack().events()), Error::InvalidStatus},
-        {"data byte with the top bit", withTrack(TrackWriter().event(0, {0x90, 0x40, 0x80}).endOfTrack().events()), Error::DataByteOutOfRange},
+        {"running status first", withTrack(Bytes{0x00, 0x40, 0x64} + TrackWriter().endOfTrack().events()),
+         Error::RunningStatusWithoutStatus},
+        {"running status after a meta event",
+         withTrack(TrackWriter()
+                       .noteOn(0, 0, 60)
+                       .event(0, {0xFF, 0x01, 0x00})
+                       .event(0, {60, 0})
+                       .endOfTrack()
+                       .events()),
+         Error::RunningStatusWithoutStatus},
+        {"running status after system exclusive",
+         withTrack(TrackWriter()
+                       .noteOn(0, 0, 60)
+                       .event(0, {0xF0, 0x01, 0xF7})
+                       .event(0, {60, 0})
+                       .endOfTrack()
+                       .events()),
+         Error::RunningStatusWithoutStatus},
+        {"undefined status", withTrack(TrackWriter().event(0, {0xF4}).endOfTrack().events()),
+         Error::InvalidStatus},
+        {"real-time status", withTrack(TrackWriter().event(0, {0xF8}).endOfTrack().events()),
+         Error::InvalidStatus},
+        {"data byte with the top bit",
+         withTrack(TrackWriter().event(0, {0x90, 0x40, 0x80}).endOfTrack().events()),
+         Error::DataByteOutOfRange},
         {"meta text past the track end", withTrack({0x00, 0xFF, 0x01, 0x10, 'a'}), Error::MetaOverrun},
-        {"meta length past four bytes", withTrack(Bytes{0x00, 0xFF, 0x01} + repeated(0xFF, 8)), Error::VariableLengthTooLong},
-        {"tempo of two bytes", withTrack(TrackWriter().event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}).endOfTrack().events()), Error::MalformedMeta},
+        {"meta length past four bytes", withTrack(Bytes{0x00, 0xFF, 0x01} + repeated(0xFF, 8)),
+         Error::VariableLengthTooLong},
+        {"tempo of two bytes",
+         withTrack(TrackWriter().event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}).endOfTrack().events()),
+         Error::MalformedMeta},
         {"end of track with a byte", withTrack({0x00, 0xFF, 0x2F, 0x01, 0x00}), Error::MalformedMeta},
-        {"time signature of three bytes", withTrack(TrackWriter().event(0, {0xFF, 0x58, 0x03, 4, 2, 24}).endOfTrack().events()), Error::MalformedMeta},
-        {"system exclusive past the track end", withTrack({0x00, 0xF0, 0x20, 0x01, 0x02}), Error::SysexOverrun},
+        {"time signature of three bytes",
+         withTrack(TrackWriter().event(0, {0xFF, 0x58, 0x03, 4, 2, 24}).endOfTrack().events()),
+         Error::MalformedMeta},
+        {"system exclusive past the track end", withTrack({0x00, 0xF0, 0x20, 0x01, 0x02}),
+         Error::SysexOverrun},
         {"escape past the track end", withTrack({0x00, 0xF7, 0x05, 0x01}), Error::SysexOverrun},
         {"zero tempo", withTrack(TrackWriter().tempo(0, 0).endOfTrack().events()), Error::ZeroTempo},
         {"no end of track", withTrack(TrackWriter().noteOn(0, 0, 60).events()), Error::MissingEndOfTrack},
-        {"events after the end of track", withTrack(TrackWriter().endOfTrack().noteOn(0, 0, 60).events()), Error::MissingEndOfTrack},
+        {"events after the end of track", withTrack(TrackWriter().endOfTrack().noteOn(0, 0, 60).events()),
+         Error::MissingEndOfTrack},
         {"empty track", withTrack({}), Error::MissingEndOfTrack},
-        {"four hours and more", header(0, 1, 1) + TrackWriter().tempo(0, 0xFFFFFF).endOfTrack(1000).chunk(), Error::TooLong},
+        {"four hours and more", header(0, 1, 1) + TrackWriter().tempo(0, 0xFFFFFF).endOfTrack(1000).chunk(),
+         Error::TooLong},
         {"ticks beyond 31 bits", withTrack([] {
              TrackWriter track;
              for (int i = 0; i < 9; ++i) {
                  track.event(0x0FFFFFFF, {0xFF, 0x01, 0x00});
              }
              return track.endOfTrack().events();
-         }()), Error::TooLong},
+         }()),
+         Error::TooLong},
         {"larger than a MIDI file may be", good + Bytes(kMaxMidiFileBytes, 0), Error::FileTooLarge},
     };
     for (const BadFile& bad : cases) {
@@ -129,8 +180,7 @@ struct ChannelCase {
     ChannelSet needingDefault;
 };
 
-ChannelSet channels(std::initializer_list<std::size_t> numbers)
-{
+ChannelSet channels(std::initializer_list<std::size_t> numbers) {
     ChannelSet set;
     for (const std::size_t number : numbers) {
         set.set(number);
@@ -138,29 +188,37 @@ ChannelSet channels(std::initializer_list<std::size_t> numbers)
     return set;
 }
 
-TEST(MidiReader, FindsTheChannelsThatPlayBeforeTheirFirstProgramChange)
-{
+TEST(MidiReader, FindsTheChannelsThatPlayBeforeTheirFirstProgramChange) {
     const ChannelCase cases[] = {
         {"no program change, melody and drums",
-         {TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).noteOn(0, 9, 36).noteOff(96, 9, 36).endOfTrack()}, channels({0, 9})},
+         {TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).noteOn(0, 9, 36).noteOff(96, 9, 36).endOfTrack()},
+         channels({0, 9})},
         {"program change first", {melody()}, channels({})},
         {"note before the program change on the same tick",
-         {TrackWriter().noteOn(0, 3, 60).program(0, 3, 40).noteOff(96, 3, 60).endOfTrack()}, channels({3})},
+         {TrackWriter().noteOn(0, 3, 60).program(0, 3, 40).noteOff(96, 3, 60).endOfTrack()},
+         channels({3})},
         {"program change on a later tick",
-         {TrackWriter().noteOn(0, 5, 60).noteOff(96, 5, 60).program(0, 5, 40).noteOn(0, 5, 62).endOfTrack(96)}, channels({5})},
+         {TrackWriter().noteOn(0, 5, 60).noteOff(96, 5, 60).program(0, 5, 40).noteOn(0, 5, 62).endOfTrack(
+             96)},
+         channels({5})},
         {"program change only", {TrackWriter().program(0, 2, 40).endOfTrack()}, channels({})},
         {"note-on of velocity 0 is a note-off",
-         {TrackWriter().noteOn(0, 1, 60, 0).program(10, 1, 40).noteOn(0, 1, 60).endOfTrack(96)}, channels({})},
+         {TrackWriter().noteOn(0, 1, 60, 0).program(10, 1, 40).noteOn(0, 1, 60).endOfTrack(96)},
+         channels({})},
         {"running-status note",
-         {TrackWriter().noteOn(0, 4, 60, 0).event(0, {62, 90}).program(0, 4, 40).endOfTrack()}, channels({4})},
+         {TrackWriter().noteOn(0, 4, 60, 0).event(0, {62, 90}).program(0, 4, 40).endOfTrack()},
+         channels({4})},
         {"an earlier track's note wins the tick",
-         {TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack(), TrackWriter().program(0, 6, 40).endOfTrack()},
+         {TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack(),
+          TrackWriter().program(0, 6, 40).endOfTrack()},
          channels({6})},
         {"an earlier track's program change wins the tick",
-         {TrackWriter().program(0, 6, 40).endOfTrack(), TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack()},
+         {TrackWriter().program(0, 6, 40).endOfTrack(),
+          TrackWriter().noteOn(0, 6, 60).noteOff(96, 6, 60).endOfTrack()},
          channels({})},
         {"a later track's earlier tick",
-         {TrackWriter().noteOn(10, 7, 60).noteOff(96, 7, 60).endOfTrack(), TrackWriter().program(5, 7, 40).endOfTrack()},
+         {TrackWriter().noteOn(10, 7, 60).noteOff(96, 7, 60).endOfTrack(),
+          TrackWriter().program(5, 7, 40).endOfTrack()},
          channels({})},
     };
     for (const ChannelCase& c : cases) {
@@ -170,8 +228,7 @@ TEST(MidiReader, FindsTheChannelsThatPlayBeforeTheirFirstProgramChange)
     }
 }
 
-TEST(MidiReader, ReadsFilesAndRefusesWhatIsNotARegularFile)
-{
+TEST(MidiReader, ReadsFilesAndRefusesWhatIsNotARegularFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();

@@ -21,18 +21,19 @@ Bytes header(std::uint16_t format, std::uint16_t trackCount, std::uint16_t divis
 
 // Writes the events of one track; each event takes its delta time in ticks.
 class TrackWriter {
-public:
+  public:
     TrackWriter& event(std::uint32_t delta, const Bytes& bytes);
     TrackWriter& tempo(std::uint32_t delta, std::uint32_t microsecondsPerQuarter);
     TrackWriter& program(std::uint32_t delta, std::uint8_t channel, std::uint8_t program);
-    TrackWriter& noteOn(std::uint32_t delta, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity = 100);
+    TrackWriter& noteOn(std::uint32_t delta, std::uint8_t channel, std::uint8_t key,
+                        std::uint8_t velocity = 100);
     TrackWriter& noteOff(std::uint32_t delta, std::uint8_t channel, std::uint8_t key);
     TrackWriter& endOfTrack(std::uint32_t delta = 0);
     // The bytes written so far, and the "MTrk" chunk holding them.
     [[nodiscard]] const Bytes& events() const { return events_; }
     [[nodiscard]] Bytes chunk() const;
 
-private:
+  private:
     Bytes events_;
 };
 

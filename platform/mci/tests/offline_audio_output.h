@@ -1,14 +1,14 @@
 #pragma once
 
-#include "audio_output.h"
-
 #include <vector>
+
+#include "audio_output.h"
 
 namespace mci::testing {
 
 // An output the test pulls by hand, so that rendering is deterministic and needs no sound device.
 class OfflineAudioOutput final : public AudioOutput {
-public:
+  public:
     // While refusing, start() fails as it does when no sound output exists.
     void refuseStreams(bool refuse) { refusing_ = refuse; }
 
@@ -21,7 +21,7 @@ public:
     // stream runs).
     std::vector<float> pull(int frames);
 
-private:
+  private:
     class Stream;
     bool refusing_ = false;
     int sampleRate_ = 0;

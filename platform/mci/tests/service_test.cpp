@@ -1,18 +1,18 @@
-#include "mci_errors.h"
-#include "midi_writer.h"
-#include "offline_audio_output.h"
-#include "sequencer_service.h"
-#include "synthesizer.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "mci_errors.h"
+#include "midi_writer.h"
+#include "offline_audio_output.h"
+#include "sequencer_service.h"
+#include "synthesizer.h"
 
 namespace mci {
 namespace {
@@ -24,8 +24,7 @@ constexpr int kBlockFrames = 128;
 constexpr double kSilence = 1e-4;
 constexpr double kSound = 5e-3;
 
-QCoreApplication& application()
-{
+QCoreApplication& application() {
     static int argc = 1;
     static char name[] = "platform_mci_tests";
     static char* argv[] = {name, nullptr};
@@ -38,16 +37,19 @@ std::int64_t framesAt(double milliseconds) { return std::llround(milliseconds * 
 // A song at 120 bpm for four beats, then 240 bpm, 96 ticks per beat, so tick 384 is at 2000 ms and
 // the end (tick 768) at 3000 ms. Short piano notes start at ticks 0, 192, 480 and 576, that is at
 // 0, 1000, 2250 and 2500 ms.
-testing::Bytes testSong()
-{
+testing::Bytes testSong() {
     TrackWriter conductor;
     conductor.tempo(0, 500000).tempo(384, 250000).endOfTrack(384);
     TrackWriter piano;
     piano.program(0, 0, 0)
-        .noteOn(0, 0, 72).noteOff(48, 0, 72)
-        .noteOn(144, 0, 72).noteOff(48, 0, 72)
-        .noteOn(240, 0, 76).noteOff(48, 0, 76)
-        .noteOn(48, 0, 79).noteOff(48, 0, 79)
+        .noteOn(0, 0, 72)
+        .noteOff(48, 0, 72)
+        .noteOn(144, 0, 72)
+        .noteOff(48, 0, 72)
+        .noteOn(240, 0, 76)
+        .noteOff(48, 0, 76)
+        .noteOn(48, 0, 79)
+        .noteOff(48, 0, 79)
         .endOfTrack(144);
     return testing::midiFile(96, {conductor, piano});
 }
@@ -55,19 +57,20 @@ constexpr double kSongMilliseconds = 3000;
 
 // A note on `channel` at the start, with no program change: it must sound on the channel's General
 // MIDI default. Then, at 1000 ms, program 40 and another note.
-testing::Bytes songWithoutProgramChange(std::uint8_t channel)
-{
+testing::Bytes songWithoutProgramChange(std::uint8_t channel) {
     TrackWriter track;
     track.tempo(0, 500000)
-        .noteOn(0, channel, 48).noteOff(96, channel, 48)
-        .program(96, channel, 40).noteOn(0, channel, 60).noteOff(96, channel, 60)
+        .noteOn(0, channel, 48)
+        .noteOff(96, channel, 48)
+        .program(96, channel, 40)
+        .noteOn(0, channel, 60)
+        .noteOff(96, channel, 60)
         .endOfTrack();
     return testing::midiFile(96, {track});
 }
 
 // Channel 0 on program 33 from the start.
-testing::Bytes songWithProgramChange()
-{
+testing::Bytes songWithProgramChange() {
     TrackWriter track;
     track.tempo(0, 500000).program(0, 0, 33).noteOn(0, 0, 40).noteOff(96, 0, 40).endOfTrack(96);
     return testing::midiFile(96, {track});
@@ -76,8 +79,7 @@ testing::Bytes songWithProgramChange()
 constexpr int kDrumBank = 128;
 
 // The bank and program of the instrument that `channel` of the shared synthesizer holds.
-std::optional<std::pair<int, int>> instrumentOn(int channel)
-{
+std::optional<std::pair<int, int>> instrumentOn(int channel) {
     fluid_preset_t* preset = fluid_synth_get_channel_preset(Synthesizer::shared()->synth(), channel);
     if (preset == nullptr) {
         return std::nullopt;
@@ -86,8 +88,7 @@ std::optional<std::pair<int, int>> instrumentOn(int channel)
 }
 
 // Channels that hold an instrument, other than `except`.
-std::vector<int> otherChannelsHoldingAnInstrument(int except)
-{
+std::vector<int> otherChannelsHoldingAnInstrument(int except) {
     std::vector<int> holding;
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         if (channel != except && instrumentOn(channel)) {
@@ -99,7 +100,7 @@ std::vector<int> otherChannelsHoldingAnInstrument(int except)
 
 // Receives the service's completions and notes the rendered frame at which each arrived.
 class NotifyWindow final : public QObject {
-public:
+  public:
     struct Received {
         std::uint32_t outcome;
         std::uint32_t deviceId;
@@ -108,9 +109,8 @@ public:
     explicit NotifyWindow(const std::int64_t& clock) : clock_(clock) {}
     std::vector<Received> received;
 
-protected:
-    bool event(QEvent* event) override
-    {
+  protected:
+    bool event(QEvent* event) override {
         if (event->type() != NotifyEvent::eventType()) {
             return QObject::event(event);
         }
@@ -119,22 +119,20 @@ protected:
         return true;
     }
 
-private:
+  private:
     const std::int64_t& clock_;
 };
 
 class ServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         application();
         ASSERT_TRUE(folder_.isValid());
         songPath = folder_.path().toStdString() + "/song.mid";
         testing::writeFile(songPath, testSong());
     }
 
-    std::uint32_t send(const std::string& command, QObject* target = nullptr)
-    {
+    std::uint32_t send(const std::string& command, QObject* target = nullptr) {
         return service->sendString(command, target);
     }
 
@@ -142,11 +140,11 @@ protected:
 
     // Renders `milliseconds` of sound in small blocks, delivering posted events after each block as
     // the user-interface thread would. Returns the left channel.
-    std::vector<float> render(double milliseconds)
-    {
+    std::vector<float> render(double milliseconds) {
         std::vector<float> rendered;
         for (std::int64_t left = framesAt(milliseconds); left > 0; left -= kBlockFrames) {
-            const std::vector<float> block = output.pull(static_cast<int>(std::min<std::int64_t>(left, kBlockFrames)));
+            const std::vector<float> block =
+                output.pull(static_cast<int>(std::min<std::int64_t>(left, kBlockFrames)));
             rendered.insert(rendered.end(), block.begin(), block.end());
             clock += static_cast<std::int64_t>(block.size());
             deliverEvents();
@@ -154,15 +152,13 @@ protected:
         return rendered;
     }
 
-    static void deliverEvents()
-    {
+    static void deliverEvents() {
         // Twice: once to the relay, once from it to the window.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
     }
 
-    static double rms(const std::vector<float>& samples, std::size_t begin = 0, std::size_t end = SIZE_MAX)
-    {
+    static double rms(const std::vector<float>& samples, std::size_t begin = 0, std::size_t end = SIZE_MAX) {
         end = std::min(end, samples.size());
         double sum = 0;
         for (std::size_t i = begin; i < end; ++i) {
@@ -171,8 +167,7 @@ protected:
         return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
     }
 
-    static std::optional<std::int64_t> firstSound(const std::vector<float>& samples)
-    {
+    static std::optional<std::int64_t> firstSound(const std::vector<float>& samples) {
         for (std::size_t i = 0; i < samples.size(); ++i) {
             if (std::abs(samples[i]) > 1e-3F) {
                 return static_cast<std::int64_t>(i);
@@ -189,20 +184,18 @@ protected:
     std::int64_t clock = 0;
     NotifyWindow window{clock};
 
-private:
+  private:
     QTemporaryDir folder_;
 };
 
-TEST_F(ServiceTest, SilentBeforePlaySoundingWhilePlaying)
-{
+TEST_F(ServiceTest, SilentBeforePlaySoundingWhilePlaying) {
     ASSERT_EQ(send(openCommand()), 0U);
     EXPECT_LT(rms(render(300)), kSilence);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
     EXPECT_GT(rms(render(400)), kSound);
 }
 
-TEST_F(ServiceTest, CloseSilencesAndTheNextOpenStartsSilent)
-{
+TEST_F(ServiceTest, CloseSilencesAndTheNextOpenStartsSilent) {
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
     ASSERT_GT(rms(render(200)), kSound);
@@ -212,16 +205,15 @@ TEST_F(ServiceTest, CloseSilencesAndTheNextOpenStartsSilent)
     EXPECT_LT(rms(render(300)), kSilence);
 }
 
-TEST_F(ServiceTest, PlayRunsToTheMusicalEndAndNotifiesThere)
-{
+TEST_F(ServiceTest, PlayRunsToTheMusicalEndAndNotifiesThere) {
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
     render(kSongMilliseconds + 500);
     ASSERT_EQ(window.received.size(), 1U);
     EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
     EXPECT_NE(window.received[0].deviceId, 0U);
-    EXPECT_NEAR(static_cast<double>(window.received[0].frame), static_cast<double>(framesAt(kSongMilliseconds)),
-                static_cast<double>(framesAt(20)));
+    EXPECT_NEAR(static_cast<double>(window.received[0].frame),
+                static_cast<double>(framesAt(kSongMilliseconds)), static_cast<double>(framesAt(20)));
 }
 
 struct RangeCase {
@@ -230,8 +222,7 @@ struct RangeCase {
     double firstNoteMilliseconds;  // the first note at or after `from`
 };
 
-TEST_F(ServiceTest, RangePlayStartsAndEndsOnTheAskedPositions)
-{
+TEST_F(ServiceTest, RangePlayStartsAndEndsOnTheAskedPositions) {
     const RangeCase cases[] = {
         {0, 700, 0},         // from the start
         {1750, 2400, 2250},  // across the tempo change
@@ -243,23 +234,25 @@ TEST_F(ServiceTest, RangePlayStartsAndEndsOnTheAskedPositions)
         SCOPED_TRACE(c.from);
         window.received.clear();
         const std::int64_t start = clock;
-        ASSERT_EQ(send("play " + songPath + " from " + std::to_string(c.from) + " to " + std::to_string(c.to) + " notify",
-                       &window), 0U);
+        ASSERT_EQ(send("play " + songPath + " from " + std::to_string(c.from) + " to " +
+                           std::to_string(c.to) + " notify",
+                       &window),
+                  0U);
         const std::vector<float> sound = render(c.to - c.from + 100);
         const std::optional<std::int64_t> onset = firstSound(sound);
         ASSERT_TRUE(onset.has_value());
-        EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(framesAt(c.firstNoteMilliseconds - c.from)),
+        EXPECT_NEAR(static_cast<double>(*onset),
+                    static_cast<double>(framesAt(c.firstNoteMilliseconds - c.from)),
                     static_cast<double>(framesAt(10)));
         ASSERT_EQ(window.received.size(), 1U);
         EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
-        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start), static_cast<double>(framesAt(c.to - c.from)),
-                    static_cast<double>(framesAt(10)));
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                    static_cast<double>(framesAt(c.to - c.from)), static_cast<double>(framesAt(10)));
         render(1500);  // let the notes die away before the next range
     }
 }
 
-TEST_F(ServiceTest, PlayToTheEndFromAPositionEndsAtTheMusicalEnd)
-{
+TEST_F(ServiceTest, PlayToTheEndFromAPositionEndsAtTheMusicalEnd) {
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 2600 notify", &window), 0U);
     render(1000);
@@ -268,8 +261,7 @@ TEST_F(ServiceTest, PlayToTheEndFromAPositionEndsAtTheMusicalEnd)
                 static_cast<double>(framesAt(20)));
 }
 
-TEST_F(ServiceTest, ANewPlaySupersedesTheRunningOne)
-{
+TEST_F(ServiceTest, ANewPlaySupersedesTheRunningOne) {
     NotifyWindow second{clock};
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
@@ -283,8 +275,7 @@ TEST_F(ServiceTest, ANewPlaySupersedesTheRunningOne)
     EXPECT_EQ(second.received[0].deviceId, window.received[0].deviceId);
 }
 
-TEST_F(ServiceTest, APlayReplacedBeforeItStartedIsSuperseded)
-{
+TEST_F(ServiceTest, APlayReplacedBeforeItStartedIsSuperseded) {
     NotifyWindow second{clock};
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
@@ -296,8 +287,7 @@ TEST_F(ServiceTest, APlayReplacedBeforeItStartedIsSuperseded)
     EXPECT_EQ(second.received[0].outcome, kNotifySuccessful);
 }
 
-TEST_F(ServiceTest, CloseWhilePlayingAborts)
-{
+TEST_F(ServiceTest, CloseWhilePlayingAborts) {
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
     render(500);
@@ -307,8 +297,7 @@ TEST_F(ServiceTest, CloseWhilePlayingAborts)
     EXPECT_EQ(window.received[0].outcome, kNotifyAborted);
 }
 
-TEST_F(ServiceTest, ADestroyedWindowReceivesNothingAndOthersStillDo)
-{
+TEST_F(ServiceTest, ADestroyedWindowReceivesNothingAndOthersStillDo) {
     ASSERT_EQ(send(openCommand()), 0U);
     auto doomed = std::make_unique<NotifyWindow>(clock);
     ASSERT_EQ(send("play " + songPath + " from 0 to 100 notify", doomed.get()), 0U);
@@ -321,8 +310,7 @@ TEST_F(ServiceTest, ADestroyedWindowReceivesNothingAndOthersStillDo)
     EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
 }
 
-TEST_F(ServiceTest, EachOpenGetsItsOwnDeviceIdentifier)
-{
+TEST_F(ServiceTest, EachOpenGetsItsOwnDeviceIdentifier) {
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(send(openCommand()), 0U);
@@ -334,8 +322,7 @@ TEST_F(ServiceTest, EachOpenGetsItsOwnDeviceIdentifier)
     EXPECT_NE(window.received[0].deviceId, window.received[1].deviceId);
 }
 
-TEST_F(ServiceTest, CommandsAnswerWithTheirErrors)
-{
+TEST_F(ServiceTest, CommandsAnswerWithTheirErrors) {
     testing::writeFile(path("not midi.mid"), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
     testing::writeFile(path("other.mid"), testSong());
     const auto number = [](Error error) { return errorNumber(error); };
@@ -352,7 +339,9 @@ TEST_F(ServiceTest, CommandsAnswerWithTheirErrors)
     EXPECT_EQ(send("open " + path("other.mid") + " type sequencer"), number(Error::SequencerBusy));
     EXPECT_EQ(send("play " + path("other.mid") + " from 0 notify"), number(Error::DeviceNotOpen));
     for (const char* range : {"from -5 to 10", "from 1000 to 0", "from 3001", "from 0 to 3001", "from -1"}) {
-        EXPECT_EQ(send("play " + songPath + " " + range + " notify", &window), number(Error::ParameterOutOfRange)) << range;
+        EXPECT_EQ(send("play " + songPath + " " + range + " notify", &window),
+                  number(Error::ParameterOutOfRange))
+            << range;
     }
     EXPECT_EQ(send("play " + songPath + " from 3000 to 3000 notify"), 0U);
     EXPECT_EQ(send("close " + songPath), 0U);
@@ -361,16 +350,14 @@ TEST_F(ServiceTest, CommandsAnswerWithTheirErrors)
     EXPECT_EQ(service->errorString(number(Error::FileNotFound)), errorText(number(Error::FileNotFound)));
 }
 
-TEST_F(ServiceTest, ABrokenFileFailsTheOpenWithTheReadersError)
-{
+TEST_F(ServiceTest, ABrokenFileFailsTheOpenWithTheReadersError) {
     testing::writeFile(path("broken.mid"), testing::header(1, 2, 0xE728));
     EXPECT_EQ(send("open " + path("broken.mid") + " type sequencer"), errorNumber(Error::SmpteDivision));
     EXPECT_FALSE(output.streaming());
     EXPECT_EQ(send(openCommand()), 0U) << "a failed open leaves the sequencer free";
 }
 
-TEST_F(ServiceTest, OpenWithoutSoundOutputFailsAndLeavesTheSequencerFree)
-{
+TEST_F(ServiceTest, OpenWithoutSoundOutputFailsAndLeavesTheSequencerFree) {
     output.refuseStreams(true);
     EXPECT_EQ(send(openCommand()), errorNumber(Error::NoSoundOutput));
     EXPECT_EQ(send("play " + songPath + " from 0 notify", &window), errorNumber(Error::DeviceNotOpen));
@@ -378,8 +365,7 @@ TEST_F(ServiceTest, OpenWithoutSoundOutputFailsAndLeavesTheSequencerFree)
     EXPECT_EQ(send(openCommand()), 0U);
 }
 
-TEST_F(ServiceTest, ASecondServiceFindsTheSequencerBusy)
-{
+TEST_F(ServiceTest, ASecondServiceFindsTheSequencerBusy) {
     testing::OfflineAudioOutput otherOutput;
     const std::unique_ptr<Service> other = createSequencerService(otherOutput);
     ASSERT_EQ(send(openCommand()), 0U);
@@ -388,11 +374,10 @@ TEST_F(ServiceTest, ASecondServiceFindsTheSequencerBusy)
     EXPECT_EQ(other->sendString(openCommand(), nullptr), 0U);
 }
 
-TEST_F(ServiceTest, ANoteBeforeAnyProgramChangeSoundsOnTheDefaultInstrument)
-{
+TEST_F(ServiceTest, ANoteBeforeAnyProgramChangeSoundsOnTheDefaultInstrument) {
     const std::pair<std::uint8_t, std::pair<int, int>> cases[] = {
-        {0, {0, 0}},           // channel 1: the piano
-        {9, {kDrumBank, 0}},   // channel 10: the standard drum kit
+        {0, {0, 0}},          // channel 1: the piano
+        {9, {kDrumBank, 0}},  // channel 10: the standard drum kit
     };
     for (const auto& [channel, instrument] : cases) {
         SCOPED_TRACE(int{channel});
@@ -402,13 +387,13 @@ TEST_F(ServiceTest, ANoteBeforeAnyProgramChangeSoundsOnTheDefaultInstrument)
         ASSERT_EQ(send("play " + song + " from 0 notify", &window), 0U);
         EXPECT_GT(rms(render(400)), kSound);
         EXPECT_EQ(instrumentOn(channel), instrument);
-        EXPECT_EQ(otherChannelsHoldingAnInstrument(channel), std::vector<int>{}) << "channels the song never uses";
+        EXPECT_EQ(otherChannelsHoldingAnInstrument(channel), std::vector<int>{})
+            << "channels the song never uses";
         ASSERT_EQ(send("close " + song), 0U);
     }
 }
 
-TEST_F(ServiceTest, EachPlayStartsOnTheDefaultWhereTheSongHasNoProgramYet)
-{
+TEST_F(ServiceTest, EachPlayStartsOnTheDefaultWhereTheSongHasNoProgramYet) {
     const std::string song = path("defaults.mid");
     testing::writeFile(song, songWithoutProgramChange(0));
     ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
@@ -420,8 +405,7 @@ TEST_F(ServiceTest, EachPlayStartsOnTheDefaultWhereTheSongHasNoProgramYet)
     EXPECT_EQ(instrumentOn(0), (std::pair{0, 0}));
 }
 
-TEST_F(ServiceTest, AfterAnotherSongTheDefaultsStillSoundAndCloseLeavesNoInstrument)
-{
+TEST_F(ServiceTest, AfterAnotherSongTheDefaultsStillSoundAndCloseLeavesNoInstrument) {
     const std::string defaults = path("defaults.mid");
     const std::string programmed = path("programmed.mid");
     testing::writeFile(defaults, songWithoutProgramChange(0));
@@ -440,8 +424,7 @@ TEST_F(ServiceTest, AfterAnotherSongTheDefaultsStillSoundAndCloseLeavesNoInstrum
     }
 }
 
-TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne)
-{
+TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne) {
     ASSERT_EQ(send(openCommand()), 0U);
     ASSERT_EQ(send("play " + songPath + " from 0 to 50 notify", nullptr), 0U);
     render(100);

@@ -1,15 +1,16 @@
 #include "short_path.h"
-#include "midi_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "midi_writer.h"
 
 namespace mci {
 namespace {
@@ -22,9 +23,8 @@ struct Buffer {
 
 // Every test uses its own private runtime folder.
 class ShortPathTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         runtime = root_.path().toStdString() + "/run";
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
@@ -34,8 +34,7 @@ protected:
         }
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (oldRuntime_) {
             ::setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
         } else {
@@ -43,16 +42,14 @@ protected:
         }
     }
 
-    std::string makeFile(const std::string& relative)
-    {
+    std::string makeFile(const std::string& relative) {
         const std::filesystem::path path = root_.path().toStdString() + "/" + relative;
         std::filesystem::create_directories(path.parent_path());
         testing::writeFile(path, {1, 2, 3});
         return path;
     }
 
-    static std::string canonical(const std::string& path)
-    {
+    static std::string canonical(const std::string& path) {
         char* resolved = ::realpath(path.c_str(), nullptr);
         std::string result = resolved != nullptr ? resolved : "";
         std::free(resolved);
@@ -61,13 +58,12 @@ protected:
 
     std::string runtime;
 
-private:
+  private:
     QTemporaryDir root_{"/tmp/mciXXXXXX"};  // short, so the links fit the 67-character buffer
     std::optional<std::string> oldRuntime_;
 };
 
-TEST_F(ShortPathTest, APathWithSpacesBecomesALinkWithoutSpacesToTheSameFile)
-{
+TEST_F(ShortPathTest, APathWithSpacesBecomesALinkWithoutSpacesToTheSameFile) {
     const std::string file = makeFile("My Music/la musica.mid");
     Buffer buffer;
     const std::uint32_t length = shortPathName(file.c_str(), buffer.text, kBufferSize);
@@ -88,8 +84,7 @@ TEST_F(ShortPathTest, APathWithSpacesBecomesALinkWithoutSpacesToTheSameFile)
     EXPECT_EQ(folder.st_uid, ::geteuid());
 }
 
-TEST_F(ShortPathTest, APathWithoutSpacesThatFitsIsUnchanged)
-{
+TEST_F(ShortPathTest, APathWithoutSpacesThatFitsIsUnchanged) {
     const std::string file = makeFile("musica.mid");
     ASSERT_LT(file.size(), kBufferSize);
     Buffer buffer;
@@ -97,8 +92,7 @@ TEST_F(ShortPathTest, APathWithoutSpacesThatFitsIsUnchanged)
     EXPECT_EQ(std::string(buffer.text), file);
 }
 
-TEST_F(ShortPathTest, ALongPathGetsALinkThatFits)
-{
+TEST_F(ShortPathTest, ALongPathGetsALinkThatFits) {
     const std::string file = makeFile(std::string(40, 'd') + "/" + std::string(40, 'e') + "/musica.mid");
     ASSERT_GE(file.size(), kBufferSize);
     Buffer buffer;
@@ -108,9 +102,9 @@ TEST_F(ShortPathTest, ALongPathGetsALinkThatFits)
     EXPECT_EQ(canonical(buffer.text), canonical(file));
 }
 
-TEST_F(ShortPathTest, AMissingFileGivesZeroAndTheEmptyName)
-{
-    for (const std::string& missing : {std::string("/no/such/file.mid"), runtime + "/gone with spaces.mid", std::string()}) {
+TEST_F(ShortPathTest, AMissingFileGivesZeroAndTheEmptyName) {
+    for (const std::string& missing :
+         {std::string("/no/such/file.mid"), runtime + "/gone with spaces.mid", std::string()}) {
         Buffer buffer;
         buffer.text[0] = 'x';
         EXPECT_EQ(shortPathName(missing.c_str(), buffer.text, kBufferSize), 0U) << missing;
@@ -118,8 +112,7 @@ TEST_F(ShortPathTest, AMissingFileGivesZeroAndTheEmptyName)
     }
 }
 
-TEST_F(ShortPathTest, ABufferTooSmallGetsTheSizeNeededAndStaysUntouched)
-{
+TEST_F(ShortPathTest, ABufferTooSmallGetsTheSizeNeededAndStaysUntouched) {
     const std::string file = makeFile("la musica.mid");
     Buffer full;
     const std::uint32_t length = shortPathName(file.c_str(), full.text, kBufferSize);
@@ -131,8 +124,7 @@ TEST_F(ShortPathTest, ABufferTooSmallGetsTheSizeNeededAndStaysUntouched)
     EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
 }
 
-TEST_F(ShortPathTest, ARuntimeFolderOpenToOthersIsPassedOver)
-{
+TEST_F(ShortPathTest, ARuntimeFolderOpenToOthersIsPassedOver) {
     const std::string exposed = runtime + "/tavoliere-mci";
     ASSERT_EQ(::mkdir(exposed.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(exposed.c_str(), 0777), 0);

@@ -1,3 +1,5 @@
+#include "file_registry.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "file_registry.h"
 #include "temp_store.h"
 
 namespace registry {
@@ -159,14 +160,16 @@ TEST_F(Registry_, ReadOnlyHandleRefusesEveryWrite) {
 
     const ReadBack kept = readValue(store, Root::kCurrentUser, "Software\\Tavoliere", "Kept");
     EXPECT_EQ(kept.bytes, numberBytes(7));
-    EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software\\Tavoliere", "New").status, Status::kValueNotFound);
+    EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software\\Tavoliere", "New").status,
+              Status::kValueNotFound);
 }
 
 TEST_F(Registry_, ReadWriteHandleSetsReplacesAndDeletesValues) {
     FileRegistry store = reopen();
     writeValue(store, Root::kCurrentUser, "Software\\Tavoliere", "Kept", ValueType::kNumber, numberBytes(7));
     KeyHandle key = kNoKey;
-    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Tavoliere", Access::kReadWrite, key), Status::kSuccess);
+    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Tavoliere", Access::kReadWrite, key),
+              Status::kSuccess);
     EXPECT_EQ(store.setValue(key, "Kept", ValueType::kString, stringBytes("eight")), Status::kSuccess);
     EXPECT_EQ(store.deleteValue(key, "Kept"), Status::kSuccess);
     EXPECT_EQ(store.deleteValue(key, "Kept"), Status::kValueNotFound);
@@ -177,7 +180,8 @@ TEST_F(Registry_, KeyAndValueNamesMatchWithoutRegardToCase) {
     FileRegistry store = reopen();
     writeValue(store, Root::kLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
                ValueType::kString, stringBytes("/opt/msinfo"));
-    const ReadBack read = readValue(store, Root::kLocalMachine, "software\\microsoft\\shared tools location", "MsInfo");
+    const ReadBack read =
+        readValue(store, Root::kLocalMachine, "software\\microsoft\\shared tools location", "MsInfo");
     EXPECT_EQ(read.status, Status::kSuccess);
     EXPECT_EQ(read.bytes, stringBytes("/opt/msinfo"));
 }
@@ -196,25 +200,28 @@ TEST_F(Registry_, TheTwoRootsAreIndependent) {
 
 TEST_F(Registry_, DeleteKeyRemovesItsWholeTreeAndNothingElse) {
     FileRegistry store = reopen();
-    writeValue(store, Root::kCurrentUser, "Software\\Classes\\CLSID\\{A}\\InprocServer32", "", ValueType::kString,
-               stringBytes("/usr/lib/libsonarello.so"));
+    writeValue(store, Root::kCurrentUser, "Software\\Classes\\CLSID\\{A}\\InprocServer32", "",
+               ValueType::kString, stringBytes("/usr/lib/libsonarello.so"));
     writeValue(store, Root::kCurrentUser, "Software\\Classes\\CLSID\\{AB}", "", ValueType::kString,
                stringBytes("neighbour"));
     KeyHandle deep = kNoKey;
-    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Classes\\CLSID\\{A}\\InprocServer32", Access::kRead, deep),
+    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Classes\\CLSID\\{A}\\InprocServer32",
+                            Access::kRead, deep),
               Status::kSuccess);
 
     ASSERT_EQ(store.deleteKey(Root::kCurrentUser, "Software\\Classes\\CLSID\\{A}"), Status::kSuccess);
 
     ValueType type = ValueType::kBinary;
     std::uint32_t byteCount = 0;
-    EXPECT_EQ(store.queryValue(deep, "", type, {}, byteCount), Status::kKeyNotFound) << "handle on a deleted key";
+    EXPECT_EQ(store.queryValue(deep, "", type, {}, byteCount), Status::kKeyNotFound)
+        << "handle on a deleted key";
     EXPECT_EQ(store.closeKey(deep), Status::kSuccess);
     EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software\\Classes\\CLSID\\{AB}", "").bytes,
               stringBytes("neighbour"));
 
     KeyHandle parent = kNoKey;
-    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Classes\\CLSID", Access::kRead, parent), Status::kSuccess);
+    ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software\\Classes\\CLSID", Access::kRead, parent),
+              Status::kSuccess);
     std::vector<std::string> names;
     EXPECT_EQ(store.subKeyNames(parent, names), Status::kSuccess);
     EXPECT_EQ(names, std::vector<std::string>{"{AB}"});
@@ -250,13 +257,16 @@ TEST_F(Registry_, MalformedPathsNamesAndNumbersAreInvalidParameters) {
          {std::string("\\Software"), std::string("Software\\"), std::string("Software\\\\Classes"),
           std::string(256, 'k'), std::string("Soft\0ware", 9)}) {
         EXPECT_EQ(store.createKey(Root::kCurrentUser, path, key), Status::kInvalidParameter) << path;
-        EXPECT_EQ(store.openKey(Root::kCurrentUser, path, Access::kRead, key), Status::kInvalidParameter) << path;
+        EXPECT_EQ(store.openKey(Root::kCurrentUser, path, Access::kRead, key), Status::kInvalidParameter)
+            << path;
     }
     ASSERT_EQ(store.createKey(Root::kCurrentUser, "Software", key), Status::kSuccess);
     EXPECT_EQ(store.setValue(key, "n", ValueType::kNumber, Bytes{1, 2, 3}), Status::kInvalidParameter);
     EXPECT_EQ(store.setValue(key, "n", static_cast<ValueType>(9), Bytes{1}), Status::kInvalidParameter);
-    EXPECT_EQ(store.setValue(key, std::string(256, 'n'), ValueType::kBinary, Bytes{1}), Status::kInvalidParameter);
-    EXPECT_EQ(store.setValue(key, "big", ValueType::kBinary, Bytes(kMaxValueBytes + 1)), Status::kInvalidParameter);
+    EXPECT_EQ(store.setValue(key, std::string(256, 'n'), ValueType::kBinary, Bytes{1}),
+              Status::kInvalidParameter);
+    EXPECT_EQ(store.setValue(key, "big", ValueType::kBinary, Bytes(kMaxValueBytes + 1)),
+              Status::kInvalidParameter);
     EXPECT_EQ(store.closeKey(key), Status::kSuccess);
 }
 
@@ -266,7 +276,8 @@ TEST_F(Registry_, EmptyKeysAndAwkwardNamesSurviveReopening) {
         KeyHandle key = kNoKey;
         ASSERT_EQ(writer.createKey(Root::kCurrentUser, "Empty\\Leaf", key), Status::kSuccess);
         ASSERT_EQ(writer.closeKey(key), Status::kSuccess);
-        writeValue(writer, Root::kCurrentUser, "[odd]=key #1 %", "a=b\n[c]#%\xC3\xA8", ValueType::kBinary, Bytes{1});
+        writeValue(writer, Root::kCurrentUser, "[odd]=key #1 %", "a=b\n[c]#%\xC3\xA8", ValueType::kBinary,
+                   Bytes{1});
     }
     FileRegistry reader = reopen();
     KeyHandle key = kNoKey;
@@ -309,8 +320,9 @@ TEST_F(Registry_, TwoProcessesWritingAtOnceLoseNothing) {
     FileRegistry store = reopen();
     for (const std::string prefix : {"child", "parent"}) {
         for (int i = 0; i < kValuesEach; ++i) {
-            EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software\\Shared", prefix + std::to_string(i)).bytes,
-                      numberBytes(static_cast<std::uint32_t>(i)))
+            EXPECT_EQ(
+                readValue(store, Root::kCurrentUser, "Software\\Shared", prefix + std::to_string(i)).bytes,
+                numberBytes(static_cast<std::uint32_t>(i)))
                 << prefix << i;
         }
     }

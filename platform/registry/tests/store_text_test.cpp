@@ -1,8 +1,8 @@
+#include "store_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "store_text.h"
 
 namespace registry {
 namespace {

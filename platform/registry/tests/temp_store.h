@@ -14,7 +14,7 @@ namespace registry::testing {
 
 // A fresh folder holding both roots' files, removed afterwards.
 class TempStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "registry-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

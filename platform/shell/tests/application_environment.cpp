@@ -8,11 +8,11 @@ namespace {
 
 // One application object for every test, as widgets and the desktop services need one.
 class ApplicationEnvironment final : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_.data()); }
     void TearDown() override { application_.reset(); }
 
-private:
+  private:
     int argc_ = 1;
     char name_[12] = "shell_tests";
     std::array<char*, 2> argv_{name_, nullptr};

@@ -1,3 +1,5 @@
+#include "document_opener.h"
+
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -6,14 +8,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "document_opener.h"
 #include "document_target.h"
 
 namespace shell {
 namespace {
 
 class DocumentTargetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         QFile text(folder_.filePath("read me.txt"));
@@ -29,7 +30,8 @@ protected:
 
 TEST_F(DocumentTargetTest, WebAddressesAndDocumentsOpenEverythingElseIsRefused) {
     const std::string textFile = path("read me.txt");
-    const std::string textUrl = QUrl::fromLocalFile(QString::fromStdString(textFile)).toString().toStdString();
+    const std::string textUrl =
+        QUrl::fromLocalFile(QString::fromStdString(textFile)).toString().toStdString();
     const struct {
         std::string verb;
         std::string file;
@@ -42,7 +44,8 @@ TEST_F(DocumentTargetTest, WebAddressesAndDocumentsOpenEverythingElseIsRefused) 
         {"open", "mailto:autore@tavoliere.example", "mailto:autore@tavoliere.example", 0},
         {"open", textFile, textUrl, 0},
         {"open", textUrl, textUrl, 0},
-        {"open", folder_.path().toStdString(), QUrl::fromLocalFile(folder_.path()).toString().toStdString(), 0},
+        {"open", folder_.path().toStdString(), QUrl::fromLocalFile(folder_.path()).toString().toStdString(),
+         0},
         {"print", "https://example.org", "", kOpenNoAssociation},
         {"runas", textFile, "", kOpenNoAssociation},
         {"open", "", "", kOpenFileNotFound},
@@ -63,9 +66,9 @@ TEST_F(DocumentTargetTest, WebAddressesAndDocumentsOpenEverythingElseIsRefused) 
 // Stands in for the desktop's browser: QDesktopServices hands it the https addresses.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void openUrl(const QUrl& url) { urls.append(url); }
 };
 
@@ -73,7 +76,8 @@ TEST(DesktopDocumentOpener, HandsTheAddressToTheDesktopAndReportsSuccessAbove32)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "openUrl");
     DesktopDocumentOpener opener;
-    const std::int32_t result = opener.openDocument(nullptr, "open", "https://www.tavoliere.example/sonarello");
+    const std::int32_t result =
+        opener.openDocument(nullptr, "open", "https://www.tavoliere.example/sonarello");
     const std::int32_t refused = opener.openDocument(nullptr, "open", "javascript:alert(1)");
     QDesktopServices::unsetUrlHandler("https");
 

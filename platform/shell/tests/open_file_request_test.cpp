@@ -1,8 +1,9 @@
+#include "open_file_request.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "open_file_request.h"
 #include "record_fixtures.h"
 
 namespace shell {
@@ -79,10 +80,13 @@ TEST(ParseOpenFileName, MalformedRecordsAreRefusedWithAReason) {
         {"zero buffer length", [](OpenFileName& r) { r.maxFile = 0; }},
         {"buffer length past the buffer", [](OpenFileName& r) { r.maxFile = 1025; }},
         {"title length past its buffer", [](OpenFileName& r) { r.maxFileTitle = 513; }},
-        {"filter without the final NUL", [](OpenFileName& r) { r.filter = std::string("Midi Files\0*.mid\0"sv); }},
+        {"filter without the final NUL",
+         [](OpenFileName& r) { r.filter = std::string("Midi Files\0*.mid\0"sv); }},
         {"filter without any NUL", [](OpenFileName& r) { r.filter = "Midi Files"; }},
-        {"filter label without patterns", [](OpenFileName& r) { r.filter = std::string("Midi Files\0\0"sv); }},
-        {"filter pattern of separators only", [](OpenFileName& r) { r.filter = std::string("Midi\0 ; \0\0"sv); }},
+        {"filter label without patterns",
+         [](OpenFileName& r) { r.filter = std::string("Midi Files\0\0"sv); }},
+        {"filter pattern of separators only",
+         [](OpenFileName& r) { r.filter = std::string("Midi\0 ; \0\0"sv); }},
     };
     for (const auto& row : cases) {
         OpenFileName record = componentRecord("/music/song.mid", "/music/");

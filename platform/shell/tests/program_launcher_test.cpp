@@ -1,3 +1,5 @@
+#include "program_launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -6,15 +8,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "program_launcher.h"
-
 namespace shell {
 namespace {
 
 constexpr QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 class ProgramLauncherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         ASSERT_TRUE(QDir(folder_.path()).mkdir("with spaces"));
@@ -92,7 +92,7 @@ TEST_F(ProgramLauncherTest, FileTestsTellOrdinaryFilesAndProgramsApart) {
         bool exists;
         bool executable;
     } cases[] = {
-        {path("plain.txt"), true, false}, {path("link.txt"), true, false}, {path("tool"), true, true},
+        {path("plain.txt"), true, false},    {path("link.txt"), true, false}, {path("tool"), true, true},
         {path("with spaces"), false, false}, {path("missing"), false, false}, {"", false, false},
     };
     for (const auto& row : cases) {

@@ -19,7 +19,7 @@ using testing::whenShown;
 std::string bufferText(const OpenFileName& record) { return record.file.substr(0, record.file.find('\0')); }
 
 class QtFileChooserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         for (const char* name : {"song.mid", "tune.txt", "real.mid"}) {
@@ -46,9 +46,13 @@ TEST_F(QtFileChooserTest, DialogOpensAsTheRecordSaysAndCancelKeepsTheBuffer) {
         QFileDialog::FileMode mode = QFileDialog::Directory;
     } seen;
     whenShown<QFileDialog>([&seen](QFileDialog* dialog) {
-        seen = {dialog->windowTitle(), dialog->directory().absolutePath(), dialog->selectedNameFilter(),
-                testing::fileNameEdit(dialog)->text(), dialog->nameFilters(),
-                dialog->testOption(QFileDialog::DontResolveSymlinks), dialog->fileMode()};
+        seen = {dialog->windowTitle(),
+                dialog->directory().absolutePath(),
+                dialog->selectedNameFilter(),
+                testing::fileNameEdit(dialog)->text(),
+                dialog->nameFilters(),
+                dialog->testOption(QFileDialog::DontResolveSymlinks),
+                dialog->fileMode()};
         dialog->reject();
     });
 
@@ -68,10 +72,8 @@ TEST_F(QtFileChooserTest, TypedNameComesBackAsAFullPathWithTheDefaultExtensionWh
         const char* typed;
         const char* chosen;
     } cases[] = {
-        {"song", "song.mid"},
-        {"song.mid", "song.mid"},
-        {"tune.txt", "tune.txt"},
-        {"link.mid", "link.mid"},  // the link itself, not real.mid
+        {"song", "song.mid"},     {"song.mid", "song.mid"},
+        {"tune.txt", "tune.txt"}, {"link.mid", "link.mid"},  // the link itself, not real.mid
         {"link", "link.mid"},
     };
     for (const auto& row : cases) {

@@ -1,3 +1,5 @@
+#include "sound/sdl_sound_cue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,8 +8,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include "sound/sdl_sound_cue.h"
 
 namespace sound {
 namespace {
@@ -43,7 +43,7 @@ void WriteWave(const fs::path& path, std::uint32_t frames, std::uint32_t rate = 
 
 // Uses SDL's dummy device, which plays in real time without sound hardware.
 class SdlSoundCueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir_ = fs::temp_directory_path() / ("sound-cue-test-" + std::to_string(::getpid()));

@@ -1,3 +1,5 @@
+#include "host_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -6,16 +8,16 @@
 #include <QPushButton>
 
 #include "engine_fixture.h"
-#include "host_window.h"
 #include "sonarello_type_library.h"
 
 namespace sonarello::testing {
 namespace {
 
 class Window : public EngineTest {
-protected:
+  protected:
     Window()
-        : factory(typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
+        : factory(
+              typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
           loader({}, nullptr) {
         loader.addFactory(factory);
     }
@@ -56,7 +58,8 @@ TEST_F(Window, LoadErrorsGoToTheLog) {
     child<QLineEdit>("className")->setText(QStringLiteral("No.Such"));
     child<QPushButton>("create")->click();
     EXPECT_EQ(child<QComboBox>("members")->count(), 0);
-    EXPECT_TRUE(child<QPlainTextEdit>("log")->toPlainText().contains(QStringLiteral("error class not registered")));
+    EXPECT_TRUE(
+        child<QPlainTextEdit>("log")->toPlainText().contains(QStringLiteral("error class not registered")));
 }
 
 }  // namespace

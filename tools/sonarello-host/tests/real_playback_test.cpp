@@ -24,7 +24,8 @@ constexpr int kMusicMilliseconds = 1500;
 void writeSong(const QString& path) {
     TrackWriter track;
     track.tempo(0, 500000).program(0, 0, 0);
-    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}}) track.noteOn(0, 0, key, 110).noteOff(96, 0, key);
+    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}})
+        track.noteOn(0, 0, key, 110).noteOff(96, 0, key);
     track.endOfTrack();
     mci::testing::writeFile(path.toStdString(), mci::testing::midiFile(96, {track}));
 }
@@ -47,7 +48,7 @@ double rmsOfWav(const QString& path) {
 }
 
 class RealPlayback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (pulseaudio.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
@@ -59,19 +60,23 @@ protected:
         environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("xdg")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QLatin1String("/native"));
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:") + runtime + QLatin1String("/native"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         server.setProcessEnvironment(environment);
-        server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                  QStringLiteral("--system=false"),
-                                  QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=1").arg(runtime),
-                                  QStringLiteral("--load=module-null-sink sink_name=testsink norewinds=1 rate=44100")});
+        server.start(pulseaudio,
+                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
+                      QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=1")
+                          .arg(runtime),
+                      QStringLiteral("--load=module-null-sink sink_name=testsink norewinds=1 rate=44100")});
         ASSERT_TRUE(server.waitForStarted());
         ASSERT_TRUE(waitForFile(runtime + QLatin1String("/native"))) << "the sound server did not come up";
         recorder.setProcessEnvironment(environment);
-        recorder.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"),
-                                                 QStringLiteral("testsink.monitor"), QStringLiteral("--file-format=wav"),
-                                                 dir.filePath(QStringLiteral("out.wav"))});
+        recorder.start(
+            QStringLiteral("parec"),
+            {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), QStringLiteral("testsink.monitor"),
+             QStringLiteral("--file-format=wav"), dir.filePath(QStringLiteral("out.wav"))});
         ASSERT_TRUE(recorder.waitForStarted());
     }
 
@@ -102,7 +107,8 @@ protected:
         clock.start();
         std::vector<std::pair<QString, qint64>> lines;
         QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] {
-            while (host.canReadLine()) lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+            while (host.canReadLine())
+                lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
         });
         host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
                    {QStringLiteral("--script"), QStringLiteral("-")});
@@ -110,7 +116,8 @@ protected:
         host.write(script.toUtf8());
         host.closeWriteChannel();
         EXPECT_TRUE(host.waitForFinished(60000));
-        while (host.canReadLine()) lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+        while (host.canReadLine())
+            lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
         exitCode = host.exitCode();
         return lines;
     }
@@ -191,7 +198,8 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
                                    .arg(song));
     QStringList texts;
     for (const auto& line : lines) texts << line.first;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("value cmdPreview = \"&Stop Preview\""), QStringLiteral("changed Filename"),
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("value cmdPreview = \"&Stop Preview\""),
+                                  QStringLiteral("changed Filename"),
                                   QStringLiteral("value FileName = \"%1\"").arg(song)}));
     EXPECT_EQ(exitCode, 0);
 
@@ -204,11 +212,13 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
 
 TEST(HostHelp, ListsThePageCommands) {
     QProcess host;
-    host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"), {QStringLiteral("--help")});
+    host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
+               {QStringLiteral("--help")});
     ASSERT_TRUE(host.waitForFinished(30000));
     const QString help = QString::fromUtf8(host.readAllStandardOutput());
     EXPECT_EQ(host.exitCode(), 0);
-    for (const char* command : {"page NAME", "page-set CONTROL", "page-click CONTROL", "page-get CONTROL", "page-apply", "page-close"}) {
+    for (const char* command : {"page NAME", "page-set CONTROL", "page-click CONTROL", "page-get CONTROL",
+                                "page-apply", "page-close"}) {
         EXPECT_TRUE(help.contains(QString::fromLatin1(command))) << command;
     }
 }

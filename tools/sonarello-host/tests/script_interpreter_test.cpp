@@ -1,10 +1,11 @@
+#include "script_interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "engine_fixture.h"
 #include "midi_filename.h"
-#include "script_interpreter.h"
 #include "sonarello_type_library.h"
 
 namespace sonarello::testing {
@@ -19,10 +20,13 @@ struct ScriptCase {
 
 // Scripts run against the control linked in, with the recording service in place of the device.
 class Script : public EngineTest, public ::testing::WithParamInterface<ScriptCase> {
-protected:
+  protected:
     Script()
-        : factory(typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
-          pageFactory(typeLibrary(), kMidiFilenamePageId, [](QWidget* parent) { return new MidiFilename(parent); }, lifetime),
+        : factory(
+              typeLibrary(), kClassId, [](QWidget* parent) { return new Sonarello(parent); }, lifetime),
+          pageFactory(
+              typeLibrary(), kMidiFilenamePageId, [](QWidget* parent) { return new MidiFilename(parent); },
+              lifetime),
           loader({}, nullptr) {
         loader.addFactory(factory);
         loader.addFactory(pageFactory);
@@ -56,7 +60,8 @@ TEST_P(Script, PrintsOneLinePerResultEventAndNotification) {
     if (std::string(c.name).find("Error") != std::string::npos) service.results["open"] = 275;
     const auto [lines, ok] = run(QString::fromUtf8(c.script));
     QStringList expected;
-    for (const char* line : c.output) expected << QString(QString::fromUtf8(line)).replace(QLatin1String("%DIR%"), dir.path());
+    for (const char* line : c.output)
+        expected << QString(QString::fromUtf8(line)).replace(QLatin1String("%DIR%"), dir.path());
     EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_EQ(ok, c.ok);
 }
@@ -93,7 +98,8 @@ const ScriptCase kCases[] = {
      true},
     {"ByReferenceArgumentsOfACall",
      "create SonarelloLib.Sonarello\ncall RaiseError 5 \"boom \\\"x\\\"\"\ncall RaiseCompleted\n",
-     {"event MidiError 5 boom \"x\"", "result RaiseError = Empty", "event Completed", "result RaiseCompleted = Empty"},
+     {"event MidiError 5 boom \"x\"", "result RaiseError = Empty", "event Completed",
+      "result RaiseCompleted = Empty"},
      true},
     {"SettingsRoundTrip",
      "create SonarelloLib.Sonarello\nput PlayTo 70000\nput Enabled False\nsave %DIR%/a.txt\ndestroy\n"
@@ -102,30 +108,27 @@ const ScriptCase kCases[] = {
      true},
     {"ErrorsDoNotStopTheScript",
      "get Enabled\nfly away\ncreate No.Such\ncreate SonarelloLib.Sonarello %DIR%/absent.txt\n"
-     "create SonarelloLib.Sonarello\nget Nope\nget 0xZZ\nget 0x7fffffff\nput PlayFrom \"abc\"\nput PlayFrom maybe\n"
-     "put FileName \"open\ncall MidiPlay 1\nwait Nothing 10\nwait Completed -1\nsleep x\nsave %DIR%/no/such/dir/f\n"
+     "create SonarelloLib.Sonarello\nget Nope\nget 0xZZ\nget 0x7fffffff\nput PlayFrom \"abc\"\nput PlayFrom "
+     "maybe\n"
+     "put FileName \"open\ncall MidiPlay 1\nwait Nothing 10\nwait Completed -1\nsleep x\nsave "
+     "%DIR%/no/such/dir/f\n"
      "get Repeat\n",
-     {"error no control; use create first",
-      "error unknown command fly",
+     {"error no control; use create first", "error unknown command fly",
       "error class not registered: class No.Such is not provided by any component library in  nor registered",
-      "error %DIR%/absent.txt: No such file or directory",
-      "error no member named Nope",
-      "error bad DISPID 0xZZ",
-      "error no member with DISPID 0x7fffffff",
+      "error %DIR%/absent.txt: No such file or directory", "error no member named Nope",
+      "error bad DISPID 0xZZ", "error no member with DISPID 0x7fffffff",
       "error PlayFrom: argument 1 (value) must be Long, got String",
-      "error bad value maybe (use an integer, True, False or \"text\")",
-      "error unterminated quoted text",
-      "error MidiPlay takes 0 argument(s), got 1",
-      "error no event named Nothing",
-      "error usage: wait EVENT MILLISECONDS (0 to 600000)",
-      "error usage: sleep MILLISECONDS (0 to 600000)",
-      "error %DIR%/no/such/dir/f: No such file or directory",
-      "value Repeat = False"},
+      "error bad value maybe (use an integer, True, False or \"text\")", "error unterminated quoted text",
+      "error MidiPlay takes 0 argument(s), got 1", "error no event named Nothing",
+      "error usage: wait EVENT MILLISECONDS (0 to 600000)", "error usage: sleep MILLISECONDS (0 to 600000)",
+      "error %DIR%/no/such/dir/f: No such file or directory", "value Repeat = False"},
      false},
     {"PropertyPageTypesPreviewsAndApplies",
      "create SonarelloLib.Sonarello\npage MidiFilename\npage-get cmdPreview\npage-apply\n"
-     "page-set txtFileName \"/music/long folder/theme song.mid\"\npage-click cmdPreview\npage-get cmdPreview\n"
-     "page-click cmdPreview\npage-get cmdPreview\nget FileName\npage-apply\nget FileName\npage-get txtFileName\n"
+     "page-set txtFileName \"/music/long folder/theme song.mid\"\npage-click cmdPreview\npage-get "
+     "cmdPreview\n"
+     "page-click cmdPreview\npage-get cmdPreview\nget FileName\npage-apply\nget FileName\npage-get "
+     "txtFileName\n"
      "page-close\npage-get txtFileName\n",
      {"value cmdPreview = \"&Play Preview\"", "error nothing to apply: no page is marked changed",
       "value cmdPreview = \"&Stop Preview\"", "value cmdPreview = \"&Play Preview\"", "value FileName = \"\"",
@@ -133,7 +136,8 @@ const ScriptCase kCases[] = {
       "value txtFileName = \"/music/long folder/theme song.mid\"", "error no page; use page first"},
      false},
     {"PropertyPageErrors",
-     "create SonarelloLib.Sonarello\npage-click cmdPreview\npage Nothing\npage MidiFilename\npage-click nope\n"
+     "create SonarelloLib.Sonarello\npage-click cmdPreview\npage Nothing\npage MidiFilename\npage-click "
+     "nope\n"
      "page-set cmdPreview \"x\"\npage-set txtFileName 5\npage-get midPreview\ndestroy\npage-close\n",
      {"error no page; use page first", "error no property page named Nothing",
       "error the page has no such control: nope", "error the page has no such control: cmdPreview",
@@ -142,11 +146,14 @@ const ScriptCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Script, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ScriptCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ScriptCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Tokenize, KeepsQuotedTextWhole) {
-    EXPECT_EQ(tokenize(u"put FileName \"a b \\\" c\"  "), (QStringList{QStringLiteral("put"), QStringLiteral("FileName"),
-                                                                          QStringLiteral("\"a b \\\" c\"")}));
+    EXPECT_EQ(
+        tokenize(u"put FileName \"a b \\\" c\"  "),
+        (QStringList{QStringLiteral("put"), QStringLiteral("FileName"), QStringLiteral("\"a b \\\" c\"")}));
     EXPECT_FALSE(tokenize(u"put x \"open"));
     EXPECT_FALSE(tokenize(u"put x \"ends in escape\\\""));
 }

@@ -1,8 +1,8 @@
+#include "engine_cli.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "engine_cli.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST(EngineCliTest, BadArgumentsExitWithTwoAndSayWhatIsWrong) {
 }
 
 TEST(EngineCliTest, BatchAnswersEveryLineAndReportsBadOnesByNumber) {
-    const CliOutcome result = RunCli({"--batch"}, "1 " + kEmpty + "\n9 " + kEmpty + "\nnonsense\n4 " + kRedInCorner + "\n");
+    const CliOutcome result =
+        RunCli({"--batch"}, "1 " + kEmpty + "\n9 " + kEmpty + "\nnonsense\n4 " + kRedInCorner + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "4 7 0 PlayOn\nerror\nerror\n6 -41 -6 PlayOn\n");
     EXPECT_NE(result.err.find("line 2: level '9'"), std::string::npos) << result.err;
