@@ -57,6 +57,12 @@ def column_button(column):
     return centre(box(COLUMN_BUTTON_LEFTS[column - 1], 960, 615, 555))
 
 
+def column_button_edge(column):
+    """A point on the left edge of the button above a column, where the keys' highlight shows."""
+    x, y, _, height = box(COLUMN_BUTTON_LEFTS[column - 1], 960, 615, 555)
+    return x + 1, y + height // 2
+
+
 def cell_centre(column, row):
     """Centre of the circle of a cell (row 1 at the bottom)."""
     return centre(box(6360 - 840 * (column - 1), 5400 - 720 * (row - 1), 975, 735))

@@ -47,6 +47,12 @@ def is_black(rgb):
     return max(rgb) < 60
 
 
+def is_highlight(rgb):
+    """The yellow ring that marks the arrow the keys press."""
+    r, g, b = rgb
+    return r > 220 and g > 220 and b < 60
+
+
 def is_navy(rgb):
     r, g, b = rgb
     return r < 40 and g < 40 and 90 < b < 170
@@ -95,7 +101,8 @@ def check(condition, message):
 class Player:
     """One run of the installed game on a private display and sound server."""
 
-    def __init__(self, x, sound, prefix, artifacts, assets_dir):
+    def __init__(self, x, sound, prefix, artifacts, assets_dir, by_keys=False):
+        self.by_keys = by_keys
         self.x = x
         self.sound = sound
         self.prefix = prefix
@@ -163,8 +170,12 @@ class Player:
         poll("the intro's buttons", button_shown, WINDOW_WAIT)
         self.note("intro buttons shown")
         self.screenshot("intro-buttons", intro)
-        self.x.click(intro, game.centre(game.ENTER_BUTTON))
-        self.note("clicked the enter button")
+        if self.by_keys:
+            self.x.key(intro, "Return")
+            self.note("pressed Return on the intro")
+        else:
+            self.x.click(intro, game.centre(game.ENTER_BUTTON))
+            self.note("clicked the enter button")
 
     def name(self):
         main = self.window_of_size(game.MAIN_SIZE, "the main window")
@@ -243,6 +254,54 @@ class Player:
             check(self.region(main, game.PLAYER_WINS) == counters["player"], "a draw changed a counter")
         self.check_board(main, moves)
         self.screenshot("after-game", main)
+
+    def play_by_keys(self, main, engine):
+        """A game from the keyboard: Ctrl+N, key 1 into the leftmost column (column 8), the
+        computer's foretold answer; then Right puts the highlight on the leftmost arrow and Return
+        drops there again; the computer answers again."""
+        empty_board = self.region(main, game.BOARD)
+        self.x.key(main, "ctrl+n")
+        self.note("pressed Ctrl+N")
+        time.sleep(1.0)
+        poll("the opening banner to go", lambda: self.region(main, game.BOARD) == empty_board, WINDOW_WAIT)
+        self.note("game under way")
+        board = game.Board()
+        moves = []
+        for key in ("1", "Right Return"):
+            board, row = board.dropped(8, game.PLAYER)
+            moves.append((game.PLAYER, 8, row))
+            if key == "1":
+                self.x.key(main, "1")
+            else:
+                self.x.key(main, "Right")
+                ring = game.column_button_edge(8)
+                poll("the highlight on the leftmost arrow", lambda: is_highlight(self.pixel(main, ring)),
+                     TURN_WAIT)
+                self.note("highlight on column 8")
+                self.screenshot("highlight", main)
+                self.x.key(main, "Return")
+            poll(f"a red piece at column 8, row {row}",
+                 lambda: CELL_LOOKS[game.PLAYER][1](self.pixel(main, game.cell_centre(8, row))), TURN_WAIT)
+            self.note(f"red piece in column 8 by key {key!r}")
+            answer = engine.move(board, 1)
+            board, answer_row = board.dropped(answer, game.COMPUTER)
+            moves.append((game.COMPUTER, answer, answer_row))
+            poll(f"the computer's yellow piece at column {answer}, row {answer_row}",
+                 lambda: CELL_LOOKS[game.COMPUTER][1](self.pixel(main, game.cell_centre(answer, answer_row))),
+                 TURN_WAIT)
+            self.note(f"yellow piece in column {answer}")
+            time.sleep(0.2)
+        self.check_board(main, moves)
+        self.screenshot("keyboard-game", main)
+
+    def leave_by_keys(self, main):
+        """Ctrl+Q shows the credits; a key there ends the program at once."""
+        self.x.key(main, "ctrl+q")
+        credits = self.window_of_size(game.CREDITS_SIZE, "the credits window")
+        self.note("credits window shown")
+        self.screenshot("credits", credits)
+        self.x.key(credits, "space")
+        self.note("pressed Space on the credits")
 
     def check_board(self, main, moves):
         board = game.Board()
@@ -327,6 +386,8 @@ def main():
     where.add_argument("--prefix", help="play what is already installed there, e.g. /usr from the package")
     parser.add_argument("--assets-dir", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--keys", action="store_true",
+                        help="play from the keyboard: Return, the name, Ctrl+N, 1, Right and Return, Ctrl+Q")
     args = parser.parse_args()
 
     missing = [tool for tool in NEEDED_TOOLS if shutil.which(tool) is None]
@@ -344,9 +405,10 @@ def main():
         install(args.build_dir, prefix, os.path.join(args.artifacts, "install.log"))
 
     engine = game.Engine(os.path.join(prefix, "bin", "tavoliere-engine"))
-    moves, outcome = game.winning_game(engine)
-    print(f"foretold game: {outcome} after {len(moves)} moves: "
-          + " ".join(("R" if who == game.PLAYER else "Y") + str(column) for who, column, _ in moves))
+    if not args.keys:
+        moves, outcome = game.winning_game(engine)
+        print(f"foretold game: {outcome} after {len(moves)} moves: "
+              + " ".join(("R" if who == game.PLAYER else "Y") + str(column) for who, column, _ in moves))
 
     x = sound = player = None
     wav = os.path.join(args.artifacts, "sound.wav")
@@ -359,12 +421,16 @@ def main():
         sound = SoundServer(home, os.path.join(args.artifacts, "pulseaudio.log"))
         env = dict(sound.env(), DISPLAY=x.display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
         sound.record(wav)
-        player = Player(x, sound, prefix, args.artifacts, args.assets_dir)
+        player = Player(x, sound, prefix, args.artifacts, args.assets_dir, by_keys=args.keys)
         player.start(env)
         player.intro()
         main_window = player.name()
-        player.play(main_window, moves, outcome)
-        player.leave(main_window)
+        if args.keys:
+            player.play_by_keys(main_window, engine)
+            player.leave_by_keys(main_window)
+        else:
+            player.play(main_window, moves, outcome)
+            player.leave(main_window)
         player.wait_for_end()
         time.sleep(1.5)
     except (Failure, Timeout) as failure:
@@ -386,7 +452,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     try:
-        check_sound(Recording(wav), player.events)
+        if not args.keys:
+            check_sound(Recording(wav), player.events)
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1

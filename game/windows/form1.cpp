@@ -15,7 +15,7 @@ void Form1::connectHandlers() {
     connect(&Opt1, &controls::OptionButton::selected, this, [this] { level_ = 1; });
     connect(&Opt2, &controls::OptionButton::selected, this, [this] { level_ = 2; });
     connect(&Op3, &controls::OptionButton::selected, this, [this] { level_ = 4; });
-    connect(&Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(&Command2, &QPushButton::clicked, this, [this] { Command2_Click(QCursor::pos()); });
     connect(&filemenuNuova, &QAction::triggered, this, &Form1::Cmdstart_Click);
     connect(&filemenuMusicaoff, &QAction::triggered, this, &Form1::filemenuMusicaoff_Click);
     connect(&filemenuMusicaon, &QAction::triggered, this, &Form1::filemenuMusicaon_Click);
@@ -74,12 +74,15 @@ void Form1::PaintBoard(const engine::Board& board) {
             switch (board.cell(column, row)) {
                 case engine::kPlayer:
                     grid[i]->setFillColor(QColor(0xFF, 0x00, 0x00));
+                    nameCell(i, column, row, QStringLiteral("rossa"));
                     break;
                 case engine::kComputer:
                     grid[i]->setFillColor(QColor(0xFF, 0xFF, 0x00));
+                    nameCell(i, column, row, QStringLiteral("gialla"));
                     break;
                 case engine::kEmpty:
                     grid[i]->setFillColor(QColor(0x00, 0x00, 0x00));
+                    nameCell(i, column, row, QStringLiteral("vuota"));
                     break;
                 default:
                     break;
@@ -89,7 +92,7 @@ void Form1::PaintBoard(const engine::Board& board) {
     }
 }
 
-void Form1::Command2_Click() { Filemenu.popup(QCursor::pos()); }
+void Form1::Command2_Click(QPoint where) { Filemenu.popup(where); }
 
 void Form1::filemenuMusicaoff_Click() {
     filemenuMusicaon.setEnabled(true);

@@ -47,6 +47,10 @@ class Form1 : public controls::Form {
     [[nodiscard]] std::int16_t level() const { return level_; }
     [[nodiscard]] const engine::Board& board() const { return board_; }
 
+    // The column button that Return, Space and Down press, moved by Left and Right over the
+    // enabled ones; none until the keyboard is first used.
+    [[nodiscard]] const controls::PictureButton* highlightedColumn() const { return highlighted_; }
+
     // Runs a new game as Cmdstart does, but from a prepared position instead of an empty board.
     // For tests and analysis; returns when the game ends.
     void startGameFrom(const engine::Board& prepared);
@@ -102,11 +106,20 @@ class Form1 : public controls::Form {
     void Form_Load();
     void connectHandlers();
     void PlayCue(const QString& name);
+    // The keys and the names screen readers say (both in form1_keys.cpp).
+    void bindKeys();
+    void nameControls();
+    void nameCell(std::size_t index, int column, int row, const QString& content);
+    // Moves the highlight to the next enabled column button on the screen, leftwards (-1) or
+    // rightwards (+1); it stays where it is when there is none.
+    void moveHighlight(int step);
+    void pressHighlighted();
     // The program directory followed by a name written as "\click.wav".
     [[nodiscard]] QString ProgramFile(const QString& name) const;
 
     // Music and leaving.
-    void Command2_Click();
+    // Pops the menu up at a screen point: the pointer for a click, the button for a key.
+    void Command2_Click(QPoint where);
     void filemenuMusicaoff_Click();
     void filemenuMusicaon_Click();
     void Timer2_Timer();
@@ -133,6 +146,7 @@ class Form1 : public controls::Form {
     bool playerMoved_ = false;
     // True from the start of a waiting phase until the player's click (or its end without one).
     bool awaitingMove_ = false;
+    controls::PictureButton* highlighted_ = nullptr;
 };
 
 }  // namespace windows

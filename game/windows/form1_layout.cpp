@@ -147,6 +147,8 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     stackWindowed({midi, &Command2, &comment, &Com[7], &Com[6], &Com[5], &Com[4], &Com[3], &Com[2], &Com[1],
                    &Com[0], &Op3, &Opt2, &Opt1, &Command1, &Cmdstart});
     connectHandlers();
+    nameControls();
+    bindKeys();
 }
 
 }  // namespace windows

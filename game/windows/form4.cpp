@@ -72,6 +72,20 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     SetUpPictureButton(*this, Command2, {2880, 5160, 1935, 615}, QStringLiteral(":/game/esci.gif"),
                        QStringLiteral("ESCI DAL GIOCO"), pointer);
     stackWindowed({&Command1, &Command2});
+    // Return and Esc press the buttons once they show, as a click can.
+    setDefaultButton(&Command1);
+    setCancelButton(&Command2);
+    setAccessibleName(QStringLiteral("Il Gioco Del VORTELLO"));
+    Command1.setAccessibleName(QStringLiteral("Entra nel gioco"));
+    Command1.setAccessibleDescription(
+        QStringLiteral("Pulsante: entra nel gioco e chiede il tuo nome (Invio)"));
+    Command2.setAccessibleName(QStringLiteral("Esci dal gioco"));
+    Command2.setAccessibleDescription(QStringLiteral("Pulsante: chiude il gioco (Esc)"));
+    Image3.setAccessibleName(QStringLiteral("Titolo: Il Gioco Del VORTELLO"));
+    Label1.setAccessibleName(QStringLiteral("Scritta scorrevole"));
+    Label1.setAnnounced(false);
+    Label1.setAccessibleDescription(
+        QStringLiteral("Un clic sulla scritta entra nel gioco senza chiedere il nome"));
 
     Image5.setPicture(controls::LoadPicture(QStringLiteral(":/game/titolo2.gif")));
     Image4.setPicture(controls::LoadPicture(QStringLiteral(":/game/titolo1.gif")));

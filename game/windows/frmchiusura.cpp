@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QStringList>
 #include <cstdint>
 
@@ -58,6 +59,8 @@ frmchiusura::frmchiusura(const FrmchiusuraServices& services, const Form1& main,
     setWindowIcon(QIcon(QStringLiteral(":/game/chiusura.ico")));
     place(picScroll, {0, -600, 5640, 3375});
     connect(&picScroll, &controls::PictureBox::clicked, this, &frmchiusura::EndProgram);
+    picScroll.setAccessibleName(QStringLiteral("Titoli di coda"));
+    picScroll.setAccessibleDescription(QStringLiteral("Un clic o un tasto chiude il gioco"));
     activation_.setSingleShot(true);
     connect(&activation_, &QTimer::timeout, this, [this] {
         if (isVisible()) {
@@ -152,6 +155,14 @@ void frmchiusura::ScrollCredits() {
     }
     if (!ended_) {
         close();
+    }
+}
+
+void frmchiusura::keyPressEvent(QKeyEvent* event) {
+    // Any key ends the credits as a click on the box does; a key still held from the main window
+    // (its repeats) does not.
+    if (!event->isAutoRepeat()) {
+        EndProgram();
     }
 }
 

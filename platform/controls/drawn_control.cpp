@@ -1,5 +1,8 @@
 #include "drawn_control.h"
 
+#include <QAccessible>
+#include <QMetaMethod>
+
 #include "form.h"
 
 namespace controls {
@@ -25,6 +28,30 @@ void DrawnControl::setVisible(bool visible) {
     }
     visible_ = visible;
     changed();
+    QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+}
+
+void DrawnControl::setAccessibleName(const QString& name) {
+    if (name == accessibleName_) {
+        return;
+    }
+    accessibleName_ = name;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void DrawnControl::announceValue() {
+    if (announced_) {
+        QAccessibleValueChangeEvent valueChanged(this, accessibleValue());
+        QAccessible::updateAccessibility(&valueChanged);
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+    }
+}
+
+bool DrawnControl::takesClicks() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&DrawnControl::clicked));
 }
 
 bool DrawnControl::hitTest(QPoint pixel) const { return visible_ && pixelBox().contains(pixel); }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QRect>
+#include <QString>
 #include <optional>
 
 #include "twips.h"
@@ -34,6 +35,24 @@ class DrawnControl : public QObject {
     [[nodiscard]] const std::optional<QCursor>& pointer() const { return pointer_; }
     void setPointer(const QCursor& pointer) { pointer_ = pointer; }
 
+    // What a screen reader says of the control. A control without a name is decoration: screen
+    // readers do not see it (a label's caption stands in for a name it lacks).
+    [[nodiscard]] const QString& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(const QString& name);
+    [[nodiscard]] const QString& accessibleDescription() const { return accessibleDescription_; }
+    void setAccessibleDescription(const QString& description) { accessibleDescription_ = description; }
+    // The changing content a screen reader reads besides the name; none by default.
+    [[nodiscard]] virtual QString accessibleValue() const { return {}; }
+    // Whether readers hear of each change of the value, which is then part of the name; a text
+    // that scrolls by itself is not announced and keeps its name.
+    [[nodiscard]] bool isAnnounced() const { return announced_; }
+    void setAnnounced(bool announced) { announced_ = announced; }
+
+    // Whether something takes the control's clicks, so that a press on it is not a window drag.
+    [[nodiscard]] bool takesClicks() const;
+
+    [[nodiscard]] Form& form() const { return form_; }
+
     // Whether a pixel of the client area belongs to this visible control.
     [[nodiscard]] virtual bool hitTest(QPoint pixel) const;
     virtual void paint(QPainter& painter) const = 0;
@@ -47,13 +66,17 @@ class DrawnControl : public QObject {
   protected:
     // Asks the form to repaint the area the control covers.
     void changed();
-    [[nodiscard]] Form& form() const { return form_; }
+    // Tells screen readers that the control's value, and so the name that shows it, has changed.
+    void announceValue();
 
   private:
     Form& form_;
     TwipsRect box_;
     bool visible_ = true;
     std::optional<QCursor> pointer_;
+    QString accessibleName_;
+    QString accessibleDescription_;
+    bool announced_ = true;
 };
 
 }  // namespace controls

@@ -1,15 +1,19 @@
 #include "form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "accessible_form.h"
 #include "drawn_control.h"
 
 namespace controls {
@@ -35,6 +39,7 @@ Form::Form(int clientWidthTwips, int clientHeightTwips, Frame frame, QWidget* pa
     } else {
         resize(client);
     }
+    InstallAccessibleForms();
     setMouseTracking(true);
     setAutoFillBackground(true);
     setBackColor(Qt::white);
@@ -84,6 +89,12 @@ void Form::paintEvent(QPaintEvent* event) {
 }
 
 void Form::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton) != 0) {
+        followDrag(*event);
+        if (dragging_) {
+            return;
+        }
+    }
     const QPoint pixel = event->position().toPoint();
     updatePointer(pixel);
     if (DrawnControl* control = drawnControlAt(pixel)) {
@@ -99,10 +110,39 @@ void Form::mousePressEvent(QMouseEvent* event) {
     }
     pressed_ = drawnControlAt(event->position().toPoint());
     pressedOnSurface_ = pressed_ == nullptr;
+    dragging_ = false;
+    dragFrom_.reset();
+    if (isWindow() && (windowFlags() & Qt::FramelessWindowHint) != 0 &&
+        (pressed_ == nullptr || !pressed_->takesClicks())) {
+        dragFrom_ = event->globalPosition();
+        dragWindowFrom_ = pos();
+    }
+}
+
+void Form::followDrag(const QMouseEvent& event) {
+    const QPoint moved = (event.globalPosition() - *dragFrom_).toPoint();
+    if (!dragging_) {
+        if (moved.manhattanLength() < QApplication::startDragDistance()) {
+            return;
+        }
+        dragging_ = true;
+        pressed_ = nullptr;
+        pressedOnSurface_ = false;
+        // The desktop moves the window itself where it can; elsewhere it follows the pointer here.
+        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+            dragFrom_.reset();
+            return;
+        }
+    }
+    move(dragWindowFrom_ + moved);
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    dragFrom_.reset();
+    if (std::exchange(dragging_, false)) {
         return;
     }
     DrawnControl* released = drawnControlAt(event->position().toPoint());
@@ -115,14 +155,44 @@ void Form::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+bool Form::canPress(const QAbstractButton& button) {
+    return button.isEnabled() && button.isVisibleTo(button.window());
+}
+
+void Form::bindKey(QKeyCombination key, QAbstractButton& button) {
+    QAbstractButton* target = &button;
+    bindKey(key, [target] {
+        if (canPress(*target)) {
+            target->click();
+        }
+    });
+}
+
+void Form::bindKey(QKeyCombination key, std::function<void()> action, bool repeats) {
+    keys_.push_back({key, std::move(action), repeats});
+}
+
 void Form::keyPressEvent(QKeyEvent* event) {
+    // The keypad's modifier does not make another key: its digits and Enter are the main ones.
+    const QKeyCombination pressed = event->keyCombination();
+    const QKeyCombination key(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
+    const auto binding =
+        std::find_if(keys_.begin(), keys_.end(), [key](const KeyBinding& b) { return b.key == key; });
+    if (binding != keys_.end()) {
+        if (binding->repeats || !event->isAutoRepeat()) {
+            // A copy: the action may run a nested event loop in which the table changes.
+            const std::function<void()> action = binding->action;
+            action();
+        }
+        return;
+    }
     QAbstractButton* button = nullptr;
     if (event->key() == Qt::Key_Escape) {
         button = cancelButton_;
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         button = defaultButton_;
     }
-    if (button != nullptr && button->isEnabled()) {
+    if (button != nullptr && canPress(*button)) {
         button->click();
         return;
     }

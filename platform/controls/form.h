@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QCursor>
 #include <QIcon>
+#include <QKeyCombination>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -54,6 +56,16 @@ class Form : public QWidget {
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
+    // A key that clicks a button, as the mouse would: only while the button is enabled and not
+    // hidden. Held keys do not repeat the click.
+    void bindKey(QKeyCombination key, QAbstractButton& button);
+    // A key that runs an action, which applies its own enabled rule. With `repeats`, a held key
+    // runs it again at each repeat.
+    void bindKey(QKeyCombination key, std::function<void()> action, bool repeats = false);
+
+    // Whether a click on the button would reach it now: enabled and shown with its window.
+    [[nodiscard]] static bool canPress(const QAbstractButton& button);
+
     // Drawn controls, front first.
     [[nodiscard]] const std::vector<DrawnControl*>& drawnControls() const { return drawn_; }
     // The visible drawn control in front at a pixel of the client area, or null.
@@ -78,11 +90,24 @@ class Form : public QWidget {
     void registerDrawn(DrawnControl* control);
     void unregisterDrawn(DrawnControl* control);
     void updatePointer(QPoint pixel);
+    // Moves the window along with the pointer once a press on the surface has become a drag.
+    void followDrag(const QMouseEvent& event);
 
+    struct KeyBinding {
+        QKeyCombination key;
+        std::function<void()> action;
+        bool repeats;
+    };
+
+    std::vector<KeyBinding> keys_;
     std::vector<DrawnControl*> drawn_;
     MousePointer pointer_ = MousePointer::Default;
     DrawnControl* pressed_ = nullptr;
     bool pressedOnSurface_ = false;
+    // A press that may become a drag: where it was on the screen and where the window was then.
+    std::optional<QPointF> dragFrom_;
+    QPoint dragWindowFrom_;
+    bool dragging_ = false;
     bool centred_ = false;
     QAbstractButton* defaultButton_ = nullptr;
     QAbstractButton* cancelButton_ = nullptr;

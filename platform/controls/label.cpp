@@ -21,6 +21,7 @@ void Label::setCaption(const QString& caption) {
         fitToCaption();
     }
     changed();
+    announceValue();
 }
 
 void Label::setForeColor(const QColor& color) {

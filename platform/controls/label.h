@@ -36,6 +36,8 @@ class Label : public DrawnControl {
     [[nodiscard]] const Look& look() const { return look_; }
     [[nodiscard]] const QFont& font() const { return font_; }
     void setForeColor(const QColor& color);
+    // The caption, for screen readers, which hear of every change.
+    [[nodiscard]] QString accessibleValue() const override { return caption_; }
 
     void paint(QPainter& painter) const override;
 

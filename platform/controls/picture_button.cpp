@@ -1,5 +1,6 @@
 #include "picture_button.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -23,6 +24,18 @@ void PictureButton::setBackColor(const QColor& color) {
     setPalette(colours);
 }
 
+void PictureButton::setHighlighted(bool highlighted) {
+    if (highlighted != highlighted_) {
+        highlighted_ = highlighted;
+        update();
+        // The highlight is the keyboard's focus: readers say the button it comes to.
+        if (highlighted) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
 void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -42,6 +55,13 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setClipRect(rect().adjusted(2, 2, -2, -2));
     painter.drawPixmap(target, shown);
+    if (highlighted_ && isEnabled()) {
+        constexpr int kRing = 3;
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor(0xFF, 0xFF, 0x00), kRing));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0));
+    }
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent* event) {

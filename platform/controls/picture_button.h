@@ -16,6 +16,10 @@ class PictureButton : public QPushButton {
     void setPicture(const QPixmap& picture);
     void setBackColor(const QColor& color);
 
+    // Marks the button that keys would press, with a ring along its edge while it is enabled.
+    [[nodiscard]] bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
   signals:
     // The pointer moved over the button.
     void mouseMoved();
@@ -26,6 +30,7 @@ class PictureButton : public QPushButton {
 
   private:
     QPixmap picture_;
+    bool highlighted_ = false;
 };
 
 }  // namespace controls

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "form1.h"
+#include "pointer_drag.h"
 #include "recording_music_player.h"
 #include "sound/recording_sound_cue.h"
 
@@ -200,6 +202,94 @@ TEST_F(Form4Test, QuitPlaysTheClickClosesAndEndsTheProgram) {
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(main, nullptr);
     EXPECT_EQ(cues.played, (std::vector<std::string>{"/game/intro.wav", "/game/click.wav"}));
+}
+
+// Answers the name box from the keyboard once it has opened: types a name over the default, then
+// presses a key in the text box.
+class NameBoxKeys {
+  public:
+    NameBoxKeys(const QString& typed, Qt::Key key) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, typed, key] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            poll_.stop();
+            auto* text = box->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            text->selectAll();
+            QTest::keyClicks(text, typed);
+            QTest::keyClick(text, key);
+            // Whatever the key did, the test must not hang on an open box.
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the name box stayed open";
+                box->reject();
+            }
+        });
+        poll_.start(1);
+    }
+
+  private:
+    QTimer poll_;
+};
+
+TEST_F(Form4Test, ReturnAndEscPressTheButtonsOnceTheyShow) {
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(main, nullptr) << "Return before the buttons show";
+    EXPECT_EQ(quits, 0) << "Esc before the buttons show";
+    EXPECT_TRUE(form->isVisible());
+
+    form->Timer1.elapse();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(cues.played, (std::vector<std::string>{"/game/intro.wav", "/game/click.wav"}));
+}
+
+TEST_F(Form4Test, ReturnEntersAndTheNameBoxAnswersReturnAndEsc) {
+    const struct {
+        Qt::Key key;
+        QString label;
+    } rows[] = {{Qt::Key_Return, "Anna"}, {Qt::Key_Enter, "Anna"}, {Qt::Key_Escape, ""}};
+    for (const auto& row : rows) {
+        main.reset();
+        form = std::make_unique<Form4>(Form4Services{
+            cues, QStringLiteral("/game"), [this]() -> Form1& { return ShowMain(); }, [this] { ++quits; }});
+        form->show();
+        QCoreApplication::processEvents();
+        cues.played.clear();
+        form->Timer1.elapse();
+        const NameBoxKeys answer(QStringLiteral("Anna"), row.key);
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        ASSERT_NE(main, nullptr) << row.key;
+        EXPECT_TRUE(main->isVisible()) << row.key;
+        EXPECT_FALSE(form->isVisible()) << row.key;
+        EXPECT_EQ(main->Lblgioc.caption(), row.label) << row.key;
+        EXPECT_EQ(cues.played, std::vector<std::string>{"/game/click.wav"}) << row.key;
+    }
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(Form4Test, TheIntroIsDraggedByItsPicturesButNotByTheMarquee) {
+    const int far = QApplication::startDragDistance() + 30;
+    form->Timer2.elapse();
+    const struct {
+        const char* what;
+        QPoint from;
+        bool moves;
+    } rows[] = {
+        {"the title picture", {250, 120}, true},
+        {"the background", {20, 390}, true},
+        {"the marquee, which takes clicks", form->Label1.pixelBox().center(), false},
+    };
+    for (const auto& row : rows) {
+        const QPoint start = form->pos();
+        controls::testing::Drag(*form, row.from, {-far, far});
+        EXPECT_EQ(form->pos(), row.moves ? start + QPoint(-far, far) : start) << row.what;
+        EXPECT_TRUE(form->isVisible()) << row.what << ": a drag does not enter the game";
+    }
+    EXPECT_EQ(main, nullptr);
 }
 
 }  // namespace

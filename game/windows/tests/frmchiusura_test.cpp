@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,39 @@ TEST_F(FrmchiusuraTest, AClickOnTheBoxEndsTheProgramAtOnce) {
     ShowAndActivate();
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(clock.waits, kClickAt);
+}
+
+TEST_F(FrmchiusuraTest, AnyKeyEndsTheProgramAsAClickDoesButAHeldKeyDoesNot) {
+    constexpr int kPressAt = 100;
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool endsAtThePress;
+    } rows[] = {
+        {"a letter", Qt::Key_A, Qt::NoModifier, false, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, true},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, false, true},
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, false, true},
+        {"Ctrl+Q still held from the main window", Qt::Key_Q, Qt::ControlModifier, true, false},
+    };
+    for (const auto& row : rows) {
+        ends = 0;
+        clock.waits = 0;
+        Make();
+        clock.onWait = [&](int wait) {
+            if (wait == kPressAt) {
+                QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, QString(), row.autoRepeat);
+                QApplication::sendEvent(credits.get(), &press);
+            }
+        };
+        ShowAndActivate();
+        EXPECT_EQ(ends, 1) << row.what;
+        EXPECT_EQ(clock.waits, row.endsAtThePress ? kPressAt : WaitsOfAPass()) << row.what;
+        clock.onWait = nullptr;
+        credits.reset();
+    }
 }
 
 TEST_F(FrmchiusuraTest, ClosingTheWindowStopsTheScrollAndTheProgramGoesOn) {
