@@ -2,6 +2,7 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <algorithm>
 #include <vector>
 
 #include "drawn_control.h"
@@ -11,22 +12,11 @@
 namespace controls {
 namespace {
 
-// A label's caption is part of its name, so that a reader says what it names and what it reads.
-QString NameOf(const DrawnControl& control) {
-    const auto* label = qobject_cast<const Label*>(&control);
-    const QString caption = label != nullptr && control.isAnnounced() ? label->caption() : QString();
-    if (control.accessibleName().isEmpty()) {
-        return caption;
-    }
-    return caption.isEmpty() ? control.accessibleName()
-                             : control.accessibleName() + QStringLiteral(": ") + caption;
-}
-
 // The drawn controls that screen readers see, front first.
 std::vector<DrawnControl*> SeenControls(const Form& form) {
     std::vector<DrawnControl*> seen;
     for (DrawnControl* control : form.drawnControls()) {
-        if (!NameOf(*control).isEmpty()) {
+        if (!control->spokenName().isEmpty()) {
             seen.push_back(control);
         }
     }
@@ -47,7 +37,7 @@ class AccessibleDrawnControl : public QAccessibleObject {
     [[nodiscard]] QString text(QAccessible::Text kind) const override {
         switch (kind) {
             case QAccessible::Name:
-                return NameOf(*control());
+                return control()->spokenName();
             case QAccessible::Description:
                 return control()->accessibleDescription();
             case QAccessible::Value:

@@ -29,7 +29,7 @@ void DrawnControl::setVisible(bool visible) {
     visible_ = visible;
     changed();
     QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-    QAccessible::updateAccessibility(&event);
+    tellReaders(event);
 }
 
 void DrawnControl::setAccessibleName(const QString& name) {
@@ -38,15 +38,29 @@ void DrawnControl::setAccessibleName(const QString& name) {
     }
     accessibleName_ = name;
     QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    tellReaders(event);
+}
+
+QString DrawnControl::spokenName() const {
+    const QString value = announced_ ? accessibleValue() : QString();
+    if (accessibleName_.isEmpty()) {
+        return value;
+    }
+    return value.isEmpty() ? accessibleName_ : accessibleName_ + QStringLiteral(": ") + value;
 }
 
 void DrawnControl::announceValue() {
     if (announced_) {
         QAccessibleValueChangeEvent valueChanged(this, accessibleValue());
-        QAccessible::updateAccessibility(&valueChanged);
+        tellReaders(valueChanged);
         QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&nameChanged);
+        tellReaders(nameChanged);
+    }
+}
+
+void DrawnControl::tellReaders(QAccessibleEvent& event) const {
+    if (!spokenName().isEmpty()) {
+        QAccessible::updateAccessibility(&event);
     }
 }
 

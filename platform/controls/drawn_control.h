@@ -8,6 +8,7 @@
 
 #include "twips.h"
 
+class QAccessibleEvent;
 class QPainter;
 
 namespace controls {
@@ -35,8 +36,7 @@ class DrawnControl : public QObject {
     [[nodiscard]] const std::optional<QCursor>& pointer() const { return pointer_; }
     void setPointer(const QCursor& pointer) { pointer_ = pointer; }
 
-    // What a screen reader says of the control. A control without a name is decoration: screen
-    // readers do not see it (a label's caption stands in for a name it lacks).
+    // What a screen reader says of the control: see spokenName().
     [[nodiscard]] const QString& accessibleName() const { return accessibleName_; }
     void setAccessibleName(const QString& name);
     [[nodiscard]] const QString& accessibleDescription() const { return accessibleDescription_; }
@@ -47,6 +47,9 @@ class DrawnControl : public QObject {
     // that scrolls by itself is not announced and keeps its name.
     [[nodiscard]] bool isAnnounced() const { return announced_; }
     void setAnnounced(bool announced) { announced_ = announced; }
+    // The name readers say: the accessible name, followed by the value when it is announced; the
+    // value alone when there is no name. Empty for decoration, which readers do not see.
+    [[nodiscard]] QString spokenName() const;
 
     // Whether something takes the control's clicks, so that a press on it is not a window drag.
     [[nodiscard]] bool takesClicks() const;
@@ -68,6 +71,10 @@ class DrawnControl : public QObject {
     void changed();
     // Tells screen readers that the control's value, and so the name that shows it, has changed.
     void announceValue();
+
+  private:
+    // Sends an event to screen readers, unless the control is decoration that they do not see.
+    void tellReaders(QAccessibleEvent& event) const;
 
   private:
     Form& form_;
