@@ -66,6 +66,7 @@ mci::testing::Bytes benchSong() {
 struct Setup {
     QTemporaryDir folder;
     std::string song;
+    std::string playing;  // the song that open() and the commands name
     mci::testing::OfflineAudioOutput offline;
     std::unique_ptr<mci::Service> offlineService;
     mci::Service* service = nullptr;
@@ -74,6 +75,7 @@ struct Setup {
     Setup() {
         song = folder.path().toStdString() + "/song.mid";
         mci::testing::writeFile(song, benchSong());
+        playing = song;
     }
 
     // Opens the song. The first open decides the service: the real one when its output opens, the
@@ -93,9 +95,9 @@ struct Setup {
         return service->sendString(openCommand(), nullptr);
     }
 
-    [[nodiscard]] std::string openCommand() const { return "open " + song + " type sequencer"; }
-    [[nodiscard]] std::string playCommand() const { return "play " + song + " from 0 notify"; }
-    [[nodiscard]] std::string closeCommand() const { return "close " + song; }
+    [[nodiscard]] std::string openCommand() const { return "open " + playing + " type sequencer"; }
+    [[nodiscard]] std::string playCommand() const { return "play " + playing + " from 0 notify"; }
+    [[nodiscard]] std::string closeCommand() const { return "close " + playing; }
 };
 
 Setup& setup() {
@@ -164,9 +166,10 @@ void settle(Setup& s) {
 }
 
 // Memory and processor time while the file plays: real playback for a few seconds, or the same
-// length rendered offline.
+// length rendered offline. Argument 0 plays the band above, 1 the game's own music.
 void BM_PlaybackCost(benchmark::State& state) {
     Setup& s = setup();
+    s.playing = state.range(0) == 0 ? s.song : std::string(MCI_BENCH_MUSIC);
     for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
         failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
@@ -190,9 +193,11 @@ void BM_PlaybackCost(benchmark::State& state) {
         state.counters["synthesis_core_pct"] = 100.0 * cpu / (s.realOutput ? wall : kPlaySeconds);
         failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
     }
-    state.SetLabel(s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s");
+    s.playing = s.song;
+    state.SetLabel(std::string(state.range(0) == 0 ? "band, " : "musica.mid, ") +
+                   (s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s"));
 }
-BENCHMARK(BM_PlaybackCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackCost)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
 void BM_OpenWithoutSoundServer(benchmark::State& state) {
