@@ -147,12 +147,12 @@ void closeLevel(const Level& level, std::vector<SoundFont::Zone>& zones,
 }
 
 // The notes each preset of `font` can be asked to play.
-std::map<std::uint16_t, KeyVelocities> selectPresets(const SoundFont& font, const SongSounds& sounds) {
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint16_t>> byNumber;
+std::map<std::size_t, KeyVelocities> selectPresets(const SoundFont& font, const SongSounds& sounds) {
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> byNumber;
     for (std::size_t i = 0; i + 1 < font.presets.size(); ++i) {
-        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(static_cast<std::uint16_t>(i));
+        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(i);
     }
-    std::map<std::uint16_t, KeyVelocities> selected;
+    std::map<std::size_t, KeyVelocities> selected;
     for (std::size_t c = 0; c < sounds.channels.size(); ++c) {
         const ChannelSounds& channel = sounds.channels.at(c);
         std::bitset<128> programs = channel.programs;
@@ -164,7 +164,7 @@ std::map<std::uint16_t, KeyVelocities> selectPresets(const SoundFont& font, cons
             if (found == byNumber.end()) {
                 return false;
             }
-            for (const std::uint16_t preset : found->second) {
+            for (const std::size_t preset : found->second) {
                 add(selected[preset], channel.velocitiesByKey);
             }
             return true;
@@ -193,9 +193,15 @@ std::map<std::uint16_t, KeyVelocities> selectPresets(const SoundFont& font, cons
 void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
                  std::map<std::uint16_t, std::uint16_t>& renumber, SoundFont& out,
                  std::vector<std::uint8_t>& points, std::vector<std::uint8_t>& lowBytes) {
+    std::size_t total = 0;
     for (const auto& entry : used) {
         renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
+        const SoundFont::Sample& sample = whole.samples.at(entry.first);
+        total += std::max(sample.end, sample.loopEnd) - std::min(sample.start, sample.loopStart) + kPadPoints;
     }
+    // Copied once: every page of these buffers costs a fault.
+    points.reserve(2 * total);
+    lowBytes.reserve(whole.sampleLowBytes.empty() ? 0 : total + 1);
     for (const auto& [index, notes] : used) {
         SoundFont::Sample sample = whole.samples.at(index);
         if ((sample.type & SoundFont::kRomSample) == 0) {
@@ -235,12 +241,12 @@ std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSou
     const Level instruments{whole.instrumentZones, whole.instrumentGenerators, whole.instrumentModulators,
                             SoundFont::kSampleId};
 
-    std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> presetZones;
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> presetZones;
     std::map<std::uint16_t, KeyVelocities> instrumentNotes;
     for (const auto& [preset, notes] : selectPresets(whole, sounds)) {
         presetZones.emplace_back(preset,
                                  chooseZones(presets, whole.presets[preset].firstZone,
-                                             whole.presets[preset + 1U].firstZone, notes, instrumentNotes));
+                                             whole.presets[preset + 1].firstZone, notes, instrumentNotes));
     }
     std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> instrumentZones;
     std::map<std::uint16_t, KeyVelocities> sampleNotes;

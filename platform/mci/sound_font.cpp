@@ -213,6 +213,7 @@ SoundFontError checkIndices(const SoundFont& font) {
 // Writes little-endian numbers and chunks into a growing file.
 class Writer {
   public:
+    void reserve(std::size_t size) { bytes_.reserve(size); }
     void tag(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
     void number(std::uint32_t value, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -362,6 +363,13 @@ SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> writeSoundFont(const SoundFont& font) {
     Writer w;
+    constexpr std::size_t kListsAndChunks = 16 * kChunkHeaderBytes;
+    w.reserve(kListsAndChunks + font.info.size() + font.samplePoints.size() + font.sampleLowBytes.size() +
+              kPresetBytes * font.presets.size() +
+              kZoneBytes * (font.presetZones.size() + font.instrumentZones.size()) +
+              kModulatorBytes * (font.presetModulators.size() + font.instrumentModulators.size()) +
+              kGeneratorBytes * (font.presetGenerators.size() + font.instrumentGenerators.size()) +
+              kInstrumentBytes * font.instruments.size() + kSampleBytes * font.samples.size());
     const std::size_t riff = w.open("RIFF", "sfbk");
     const std::size_t info = w.open("LIST", "INFO");
     w.raw(font.info);
