@@ -189,6 +189,13 @@ std::map<std::size_t, KeyVelocities> selectPresets(const SoundFont& font, const 
     return selected;
 }
 
+std::uint32_t lowestPoint(const SoundFont::Sample& s) {
+    return std::min({s.start, s.end, s.loopStart, s.loopEnd});
+}
+std::uint32_t highestPoint(const SoundFont::Sample& s) {
+    return std::max({s.start, s.end, s.loopStart, s.loopEnd});
+}
+
 // Copies the points of the chosen samples, each followed by silence, and renumbers their headers.
 void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
                  std::map<std::uint16_t, std::uint16_t>& renumber, SoundFont& out,
@@ -197,7 +204,9 @@ void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVeloci
     for (const auto& entry : used) {
         renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
         const SoundFont::Sample& sample = whole.samples.at(entry.first);
-        total += std::max(sample.end, sample.loopEnd) - std::min(sample.start, sample.loopStart) + kPadPoints;
+        if ((sample.type & SoundFont::kRomSample) == 0) {
+            total += highestPoint(sample) - lowestPoint(sample) + kPadPoints;
+        }
     }
     // Copied once: every page of these buffers costs a fault.
     points.reserve(2 * total);
@@ -205,10 +214,9 @@ void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVeloci
     for (const auto& [index, notes] : used) {
         SoundFont::Sample sample = whole.samples.at(index);
         if ((sample.type & SoundFont::kRomSample) == 0) {
-            // The loop may lie outside start and end; keep all four points where they were relative
-            // to each other.
-            const std::uint32_t low = std::min(sample.start, sample.loopStart);
-            const std::uint32_t high = std::max(sample.end, sample.loopEnd);
+            // The points may come in any order; keep all four where they were relative to each other.
+            const std::uint32_t low = lowestPoint(sample);
+            const std::uint32_t high = highestPoint(sample);
             const auto base = static_cast<std::uint32_t>(points.size() / 2);
             points.insert(points.end(), whole.samplePoints.begin() + 2 * std::ptrdiff_t{low},
                           whole.samplePoints.begin() + 2 * std::ptrdiff_t{high});
@@ -244,9 +252,9 @@ std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSou
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> presetZones;
     std::map<std::uint16_t, KeyVelocities> instrumentNotes;
     for (const auto& [preset, notes] : selectPresets(whole, sounds)) {
-        presetZones.emplace_back(preset,
-                                 chooseZones(presets, whole.presets[preset].firstZone,
-                                             whole.presets[preset + 1].firstZone, notes, instrumentNotes));
+        presetZones.emplace_back(
+            preset, chooseZones(presets, whole.presets[preset].firstZone, whole.presets[preset + 1].firstZone,
+                                notes, instrumentNotes));
     }
     std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> instrumentZones;
     std::map<std::uint16_t, KeyVelocities> sampleNotes;

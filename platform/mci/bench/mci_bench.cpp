@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,19 @@ mci::testing::Bytes benchSong() {
     }
     return mci::testing::midiFile(
         kBeat, {conductor, piano.endOfTrack(), bass.endOfTrack(), strings.endOfTrack(), drums.endOfTrack()});
+}
+
+// Two minutes of one channel switching between two programs before each note, every 250 ms.
+mci::testing::Bytes programSwitches() {
+    TrackWriter track;
+    track.tempo(0, 500000);
+    for (int step = 0; step < 480; ++step) {
+        track.program(0, 0, step % 2 == 0 ? 0 : 48)
+            .noteOn(0, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .noteOff(40, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .event(8, {0xFF, 0x01, 0x00});
+    }
+    return mci::testing::midiFile(96, {track.endOfTrack()});
 }
 
 struct Setup {
@@ -198,6 +212,37 @@ void BM_PlaybackCost(benchmark::State& state) {
                    (s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s"));
 }
 BENCHMARK(BM_PlaybackCost)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A play deep in a song of many program changes: the seek replays every change before the start.
+// Rendered offline, so the figure is the processor time of the first output period (2048 frames,
+// 46 ms of sound), which a real output must fill within those 46 ms; anything beyond delays the
+// start. The late_ms counter is that delay.
+void BM_DeepStartFirstPeriod(benchmark::State& state) {
+    QTemporaryDir folder;
+    const std::string song = folder.path().toStdString() + "/switches.mid";
+    mci::testing::writeFile(song, programSwitches());
+    mci::testing::OfflineAudioOutput output;
+    const std::unique_ptr<mci::Service> service = mci::createSequencerService(output);
+    constexpr int kPeriod = 2048;
+    double late = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        failIfNot(state, service->sendString("open " + song + " type sequencer", nullptr), "open");
+        failIfNot(state, service->sendString("play " + song + " from 100000 to 102000 notify", nullptr),
+                  "play");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(output.pull(kPeriod));
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        late = std::max(late, took - 1000.0 * kPeriod / 44100);
+        state.PauseTiming();
+        failIfNot(state, service->sendString("close " + song, nullptr), "close");
+        state.ResumeTiming();
+    }
+    state.counters["late_ms"] = late;
+}
+BENCHMARK(BM_DeepStartFirstPeriod)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
 void BM_OpenWithoutSoundServer(benchmark::State& state) {
