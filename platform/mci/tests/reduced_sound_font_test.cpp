@@ -157,5 +157,26 @@ TEST(ReducedSoundFont, KeptSamplesKeepTheirPointsLoopsAndGlobalZones) {
     EXPECT_EQ(font.instrumentModulators[0], whole.instrumentModulators[0]);
 }
 
+TEST(ReducedSoundFont, SamplePointsInAnyOrderKeepTheirDistances) {
+    SoundFontBuilder builder;
+    builder.sample("unused", 50);
+    const std::uint16_t odd = builder.sample("odd", 60);
+    builder.preset("Odd", 0, 0, {{builder.instrument("odd", {{odd}})}});
+    SoundFont whole = builder.font();
+    SoundFont::Sample& sample = whole.samples[odd];
+    std::swap(sample.start, sample.loopEnd);  // the loop's end comes first, the start last
+    const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60)));
+    ASSERT_TRUE(midi.song.has_value());
+    const std::vector<std::uint8_t> reduced = reducedSoundFont(whole, midi.song->sounds);
+    const SoundFontReadResult read = readSoundFont(reduced);
+    ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
+    ASSERT_EQ(read.font->samples.size(), 2U);
+    const SoundFont::Sample& kept = read.font->samples[0];
+    EXPECT_EQ(kept.loopEnd, 0U);
+    EXPECT_EQ(kept.start - kept.loopEnd, sample.start - sample.loopEnd);
+    EXPECT_EQ(kept.end - kept.loopEnd, sample.end - sample.loopEnd);
+    EXPECT_EQ(kept.loopStart - kept.loopEnd, sample.loopStart - sample.loopEnd);
+}
+
 }  // namespace
 }  // namespace mci
