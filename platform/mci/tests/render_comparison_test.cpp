@@ -118,11 +118,18 @@ testing::Bytes orchestra() {
     return testing::midiFile(96, tracks);
 }
 
-// System exclusive resets at the start and halfway, around program and bank changes.
+// System exclusive resets at the start and halfway, around program and bank changes, and a message
+// that makes channel 4 a drum channel.
 testing::Bytes withResets() {
     const testing::Bytes generalMidiOn = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const testing::Bytes channel4Drums = {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12,
+                                          0x40, 0x14, 0x15, 0x01, 0x16, 0xF7};
     TrackWriter t;
-    t.event(0, generalMidiOn);
+    t.event(0, generalMidiOn)
+        .event(0, channel4Drums)
+        .program(0, 3, 0)
+        .noteOn(0, 3, 38, 100)
+        .noteOff(48, 3, 38);
     bankSelect(t, 0, 8).program(0, 0, 4).noteOn(0, 0, 60, 90).noteOn(0, 9, 38, 100).noteOff(96, 0, 60);
     t.event(0, generalMidiOn).noteOn(0, 0, 64, 70).noteOn(0, 3, 48, 80).noteOff(96, 0, 64).noteOff(0, 3, 48);
     return testing::midiFile(96, {t.endOfTrack()});
