@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <memory>
 
 #include "component_loader.h"
 #include "component_music_player.h"
@@ -10,10 +11,12 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SdlSoundCue cues;
+    // Looks for nothing until the main window creates the component.
     components::ComponentLoader loader;
-    windows::ComponentMusicPlayer midi(loader);
-    windows::ProgramWindows windows({cues, midi, QCoreApplication::applicationDirPath(),
-                                     [] { QCoreApplication::quit(); }, [] { controls::EndProgram(); }});
+    windows::ProgramWindows windows(
+        {cues, [&loader] { return std::make_unique<windows::ComponentMusicPlayer>(loader); },
+         QCoreApplication::applicationDirPath(), [] { QCoreApplication::quit(); },
+         [] { controls::EndProgram(); }});
     windows.start();
     return QApplication::exec();
 }
