@@ -3,12 +3,13 @@
 #include <QPixmap>
 
 #include "drawn_control.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
 // corner; stretched, the picture fills the box. An empty picture draws nothing.
-class Image : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
     Q_OBJECT
   public:
     enum class Fit { Natural, Stretch };
