@@ -2,10 +2,11 @@
 """Start-up figures of tavoliere beside an empty Qt 6 window, measured the same way in one run.
 
 Each run starts both programs under a private Xvfb and PulseAudio (null sink, recorded) and takes:
-the time from start to the first window on screen, for each; the resident memory of the empty
-window once it shows; tavoliere's resident memory once its intro shows, and 3 s after its main
-window shows, with the music playing (heard in the sink's recording). Prints every run, then the
-medians beside the goals. Exit status 77 when the X or sound tools are missing.
+the time from start to the first window on screen, for each, with the processor time used until
+then; the resident memory of the empty window once it shows; tavoliere's resident memory once its
+intro shows, and 3 s after its main window shows, with the music playing (heard in the sink's
+recording). Prints every run, then the medians beside the goals. Exit status 77 when the X or
+sound tools are missing.
 
 Usage: measure_startup.py <bin folder> [runs]
 """
@@ -48,9 +49,17 @@ def resident_mib(pid):
     raise RuntimeError(f"no VmRSS for process {pid}")
 
 
+def processor_seconds(pid):
+    """User and system time the process has used so far; less sensitive than the wall clock to a
+    machine busy with other work."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def launch(x, env, program):
-    """Starts a program and waits for its first window on screen; gives the process and the
-    seconds it took."""
+    """Starts a program and waits for its first window on screen; gives the process, the seconds
+    it took and the processor time it used meanwhile."""
     begin = time.monotonic()
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = begin + WINDOW_WAIT
@@ -60,7 +69,7 @@ def launch(x, env, program):
         if time.monotonic() > deadline:
             end(process)
             raise RuntimeError(f"{program} showed no window within {WINDOW_WAIT} s")
-    return process, time.monotonic() - begin
+    return process, time.monotonic() - begin, processor_seconds(process.pid)
 
 
 def end(process):
@@ -70,16 +79,16 @@ def end(process):
 
 
 def measure_empty(x, env, bin_dir):
-    process, seconds = launch(x, env, os.path.join(bin_dir, "empty_window"))
+    process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "empty_window"))
     time.sleep(AT_INTRO)
     rss = resident_mib(process.pid)
     end(process)
-    return seconds, rss
+    return seconds, cpu, rss
 
 
 def measure_game(x, sound, env, bin_dir, wav):
     sound.record(wav)
-    process, seconds = launch(x, env, os.path.join(bin_dir, "tavoliere"))
+    process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "tavoliere"))
     try:
         time.sleep(AT_INTRO)
         rss_intro = resident_mib(process.pid)
@@ -96,7 +105,7 @@ def measure_game(x, sound, env, bin_dir, wav):
         sound.stop_recording()
     start = main_shown - sound.recording_started
     loudness = Recording(wav).loudest(start + WITH_MUSIC - 1.0, start + WITH_MUSIC)
-    return seconds, rss_intro, rss_music, loudness
+    return seconds, cpu, rss_intro, rss_music, loudness
 
 
 def main():
@@ -116,19 +125,20 @@ def main():
         try:
             sound = SoundServer(folder, os.path.join(folder, "pulseaudio.log"))
             env = dict(sound.env(), DISPLAY=x.display)
-            figures = {"game": [], "empty": [], "intro": [], "music": [], "empty_rss": []}
+            figures = {"game": [], "empty": [], "game_cpu": [], "empty_cpu": [], "intro": [], "music": [],
+                       "empty_rss": []}
             for run in range(runs):
-                game, intro, music, loudness = measure_game(x, sound, env, bin_dir,
-                                                            os.path.join(folder, f"run{run}.wav"))
-                empty, empty_rss = measure_empty(x, env, bin_dir)
+                game, game_cpu, intro, music, loudness = measure_game(
+                    x, sound, env, bin_dir, os.path.join(folder, f"run{run}.wav"))
+                empty, empty_cpu, empty_rss = measure_empty(x, env, bin_dir)
                 heard = "heard" if loudness >= HEARD else "NOT HEARD"
                 print(f"run {run}: to first window tavoliere {game * 1000:.0f} ms, empty window "
-                      f"{empty * 1000:.0f} ms; resident tavoliere at the intro {intro:.1f} MiB, "
+                      f"{empty * 1000:.0f} ms (processor {game_cpu * 1000:.0f} and {empty_cpu * 1000:.0f} ms); resident tavoliere at the intro {intro:.1f} MiB, "
                       f"with music {music:.1f} MiB (music {heard}, RMS {loudness:.3f}), "
                       f"empty window {empty_rss:.1f} MiB", flush=True)
                 if loudness < HEARD:
                     raise RuntimeError("the music did not play: the memory figure would not count")
-                for key, value in zip(figures, (game, empty, intro, music, empty_rss)):
+                for key, value in zip(figures, (game, empty, game_cpu, empty_cpu, intro, music, empty_rss)):
                     figures[key].append(value)
         finally:
             if sound is not None:
@@ -139,6 +149,8 @@ def main():
     ratio = m["game"] / m["empty"]
     print(f"median start to first window: tavoliere {m['game'] * 1000:.0f} ms, empty window "
           f"{m['empty'] * 1000:.0f} ms, ratio {ratio:.2f} (goal at most {GOAL_START_RATIO})")
+    print(f"median processor time to first window: tavoliere {m['game_cpu'] * 1000:.0f} ms, empty window "
+          f"{m['empty_cpu'] * 1000:.0f} ms, ratio {m['game_cpu'] / m['empty_cpu']:.2f}")
     print(f"median resident memory at the intro: {m['intro']:.1f} MiB (goal at most {GOAL_RSS_INTRO:.0f})")
     print(f"median resident memory with music: {m['music']:.1f} MiB (goal at most {GOAL_RSS_MUSIC:.0f})")
     print(f"median resident memory of the empty window: {m['empty_rss']:.1f} MiB")
