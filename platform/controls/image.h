@@ -3,11 +3,13 @@
 #include <QPixmap>
 
 #include "drawn_control.h"
+#include "pictures.h"
 
 namespace controls {
 
 // A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
-// corner; stretched, the picture fills the box. An empty picture draws nothing.
+// corner; stretched, the picture fills the box. An empty picture draws nothing. It is drawn from
+// the picture's variant for the window's pixel density.
 class Image : public DrawnControl {
     Q_OBJECT
   public:
@@ -15,15 +17,15 @@ class Image : public DrawnControl {
 
     Image(Form& form, const TwipsRect& box, Fit fit, bool border = false);
 
-    [[nodiscard]] const QPixmap& picture() const { return picture_; }
-    void setPicture(const QPixmap& picture);
+    [[nodiscard]] const Picture& picture() const { return picture_; }
+    void setPicture(const Picture& picture);
     [[nodiscard]] Fit fit() const { return fit_; }
 
     void paint(QPainter& painter) const override;
 
   private:
-    QPixmap picture_;
-    // The stretched picture, made once per picture and box size rather than at every paint.
+    Picture picture_;
+    // The stretched picture, made once per picture, box size and density rather than at every paint.
     mutable QPixmap stretched_;
     Fit fit_;
     bool border_;
