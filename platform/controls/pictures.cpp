@@ -49,8 +49,9 @@ std::optional<QCursor> ReadPointer(const QString& path, int ratio) {
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(ratio);
-    // QCursor takes the hot spot in device-independent pixels, as it takes the pixmap's size.
-    return QCursor(pixmap, hotX / ratio, hotY / ratio);
+    // The platform takes the hot spot in the pixmap's own pixels (X11 puts it there unchanged), so
+    // the variant's file holds it doubled.
+    return QCursor(pixmap, hotX, hotY);
 }
 
 }  // namespace
