@@ -32,7 +32,7 @@ void ForgetDecodedPictures(benchmark::State& state) {
 
 void BM_IntroCreated(benchmark::State& state) {
     sound::RecordingSoundCue cues;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         ForgetDecodedPictures(state);
         windows::Form4 intro(Services(cues));
         benchmark::DoNotOptimize(&intro);
@@ -42,7 +42,7 @@ BENCHMARK(BM_IntroCreated)->Unit(benchmark::kMicrosecond);
 
 void BM_IntroCreatedAndFirstPainted(benchmark::State& state) {
     sound::RecordingSoundCue cues;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         ForgetDecodedPictures(state);
         windows::Form4 intro(Services(cues));
         benchmark::DoNotOptimize(intro.grab());
@@ -51,7 +51,7 @@ void BM_IntroCreatedAndFirstPainted(benchmark::State& state) {
 BENCHMARK(BM_IntroCreatedAndFirstPainted)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeEveryIntroPictureAtOnce(benchmark::State& state) {
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         ForgetDecodedPictures(state);
         for (const char* path : kIntroPictures) {
             benchmark::DoNotOptimize(controls::LoadPicture(QString::fromLatin1(path)).pixmap(1));
@@ -65,7 +65,7 @@ BENCHMARK(BM_DecodeEveryIntroPictureAtOnce)->Unit(benchmark::kMicrosecond);
 void BM_DecodePicture(benchmark::State& state) {
     const QString path = QString::fromLatin1(kAllPictures.at(static_cast<std::size_t>(state.range(0))));
     const auto ratio = static_cast<qreal>(state.range(1));
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         ForgetDecodedPictures(state);
         benchmark::DoNotOptimize(controls::LoadPicture(path).pixmap(ratio));
     }
