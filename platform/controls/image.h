@@ -4,13 +4,14 @@
 
 #include "drawn_control.h"
 #include "pictures.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
 // corner; stretched, the picture fills the box. An empty picture draws nothing. It is drawn from
 // the picture's variant for the window's pixel density.
-class Image : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
     Q_OBJECT
   public:
     enum class Fit { Natural, Stretch };

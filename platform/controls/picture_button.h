@@ -3,13 +3,14 @@
 #include <QPushButton>
 
 #include "pictures.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // A command button showing a picture and no caption. The picture is drawn at its own size,
 // centred in the button and clipped to it; a disabled button shows it greyed. The picture and the
 // pointer are those made for the window's pixel density.
-class PictureButton : public QPushButton {
+class PLATFORM_CONTROLS_EXPORT PictureButton : public QPushButton {
     Q_OBJECT
   public:
     explicit PictureButton(QWidget* parent = nullptr);

@@ -8,13 +8,15 @@
 #include <memory>
 #include <optional>
 
+#include "platform_controls_export.h"
+
 namespace controls {
 
 // A picture from a file or a resource (JPEG, GIF with its transparent colour, PNG, icon) and, where
 // the asset script drew one, its variant of twice the size for screens of twice the density, named
 // with "@2x" before the extension. Making a picture reads only its size; each variant is decoded
 // the first time it is drawn, once for all copies of the picture.
-class Picture {
+class PLATFORM_CONTROLS_EXPORT Picture {
   public:
     Picture() = default;
     // A picture already in memory, drawn as it is at every density.
@@ -33,25 +35,26 @@ class Picture {
   private:
     struct Variants;
     explicit Picture(std::shared_ptr<Variants> variants);
-    friend Picture LoadPicture(const QString& path);
+    friend PLATFORM_CONTROLS_EXPORT Picture LoadPicture(const QString& path);
 
     std::shared_ptr<Variants> variants_;
 };
 
 // The picture at a path. A missing file, or one whose size cannot be read, gives a null picture; a
 // variant whose size is not exactly twice the picture's is not used.
-[[nodiscard]] Picture LoadPicture(const QString& path);
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT Picture LoadPicture(const QString& path);
 
 // The name of a picture's double-size variant: "sfondo.jpg" gives "sfondo@2x.jpg".
-[[nodiscard]] QString DoubleSizePath(const QString& path);
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT QString DoubleSizePath(const QString& path);
 
 // Loads a pointer from a cursor file (.cur), with the hot spot the file records. For a device pixel
 // ratio above 1 the file's double-size variant is used where there is one, with the pixel ratio 2.
 // A missing or malformed file gives nothing.
-[[nodiscard]] std::optional<QCursor> LoadPointer(const QString& path, qreal devicePixelRatio = 1);
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT std::optional<QCursor> LoadPointer(const QString& path,
+                                                                          qreal devicePixelRatio = 1);
 
 // A pointer from a cursor file, made when first asked for at a device pixel ratio; copies share it.
-class Pointer {
+class PLATFORM_CONTROLS_EXPORT Pointer {
   public:
     Pointer() = default;
     explicit Pointer(const QString& path);
@@ -66,6 +69,6 @@ class Pointer {
 
 // A window icon holding the icon file's images and those of its double-size variant, so the
 // desktop can take the size its screen needs.
-[[nodiscard]] QIcon LoadIcon(const QString& path);
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT QIcon LoadIcon(const QString& path);
 
 }  // namespace controls

@@ -1,5 +1,7 @@
 #include "host_window.h"
 
+#include <sonarello/property_page.h>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -8,8 +10,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include "property_page.h"
 
 namespace {
 

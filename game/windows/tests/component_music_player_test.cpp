@@ -1,11 +1,10 @@
 #include "component_music_player.h"
 
 #include <gtest/gtest.h>
+#include <sonarello/component_loader.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include "component_loader.h"
 
 namespace windows {
 namespace {
