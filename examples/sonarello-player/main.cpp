@@ -24,8 +24,9 @@ int main(int argc, char* argv[]) {
     auto* properties = new QPushButton(QStringLiteral("Properties..."));
     auto* status = new QLabel(QStringLiteral("Playing"));
     auto* layout = new QVBoxLayout(&window);
-    for (QWidget* widget : {site.control(), static_cast<QWidget*>(properties), static_cast<QWidget*>(status)})
-        layout->addWidget(widget);
+    layout->addWidget(site.control());
+    layout->addWidget(properties);
+    layout->addWidget(status);
 
     const auto show = [status](const QString& text) {
         status->setText(text);

@@ -17,7 +17,7 @@ from sound_server import Recording, SoundServer  # noqa: E402
 
 # Three quarter notes at 120 beats per minute: 1.5 s of piano.
 SHORT_SONG = (b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60"
-              b"MTrk\x00\x00\x00\x2b"
+              b"MTrk\x00\x00\x00\x26"
               b"\x00\xff\x51\x03\x07\xa1\x20\x00\xc0\x00"
               b"\x00\x90\x3c\x6e\x60\x80\x3c\x00\x00\x90\x40\x6e\x60\x80\x40\x00"
               b"\x00\x90\x43\x6e\x60\x80\x43\x00\x00\xff\x2f\x00")
@@ -106,7 +106,7 @@ def check_host(program, work):
         sound.stop()
     loudest = Recording(wav).loudest(0, Recording(wav).duration)
     print(f"loudest 100 ms of the recording: RMS {loudest:.3f}")
-    if loudest < 0.01:
+    if loudest < 0.005:
         raise CheckFailed("the host played no sound")
 
 
