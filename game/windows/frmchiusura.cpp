@@ -3,12 +3,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QStringList>
 #include <cstdint>
 
 #include "controls/dialogs.h"
+#include "controls/pictures.h"
 #include "credits_text.h"
 #include "form1.h"
 #include "game_texts.h"
@@ -56,7 +56,7 @@ frmchiusura::frmchiusura(const FrmchiusuraServices& services, const Form1& main,
       main_(main),
       scrollFont_(controls::MakeFont({QStringLiteral("Times New Roman"), 14.25, true})) {
     setBackColor(QColor(0x00, 0x00, 0x00));
-    setWindowIcon(QIcon(QStringLiteral(":/game/chiusura.ico")));
+    setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/chiusura.ico")));
     place(picScroll, {0, -600, 5640, 3375});
     connect(&picScroll, &controls::PictureBox::clicked, this, &frmchiusura::EndProgram);
     picScroll.setAccessibleName(QStringLiteral("Titoli di coda"));

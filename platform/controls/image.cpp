@@ -7,12 +7,13 @@ namespace controls {
 Image::Image(Form& form, const TwipsRect& box, Fit fit, bool border)
     : DrawnControl(form, box), fit_(fit), border_(border) {}
 
-void Image::setPicture(const QPixmap& picture) {
+void Image::setPicture(const Picture& picture) {
     picture_ = picture;
     stretched_ = QPixmap();
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
-        setBox({old.left, old.top, PixelsToTwips(picture_.width()), PixelsToTwips(picture_.height())});
+        const QSize size = picture_.size();
+        setBox({old.left, old.top, PixelsToTwips(size.width()), PixelsToTwips(size.height())});
     }
     changed();
 }
@@ -20,14 +21,22 @@ void Image::setPicture(const QPixmap& picture) {
 void Image::paint(QPainter& painter) const {
     const QRect area = pixelBox();
     painter.setClipRect(area);
-    if (!picture_.isNull()) {
+    const qreal deviceRatio = painter.device()->devicePixelRatioF();
+    const QPixmap shown = picture_.pixmap(deviceRatio);
+    if (!shown.isNull()) {
+        const qreal ratio = shown.devicePixelRatio();
+        if (ratio != deviceRatio) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
         if (fit_ == Fit::Stretch) {
-            if (stretched_.size() != area.size()) {
-                stretched_ = picture_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
+            if (stretched_.size() != pixels || stretched_.devicePixelRatio() != ratio) {
+                stretched_ = shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                stretched_.setDevicePixelRatio(ratio);
             }
             painter.drawPixmap(area.topLeft(), stretched_);
         } else {
-            painter.drawPixmap(area.topLeft(), picture_);
+            painter.drawPixmap(area.topLeft(), shown);
         }
     }
     if (border_) {
