@@ -2,7 +2,7 @@
 
 #include <QRadioButton>
 
-#include "font_spec.h"
+#include "font_request.h"
 
 namespace controls {
 
@@ -13,7 +13,7 @@ class OptionButton : public QRadioButton {
     struct Look {
         QColor backColor;
         QColor foreColor;
-        FontSpec font;
+        FontRequest font;
     };
 
     OptionButton(const QString& caption, const Look& look, QWidget* parent = nullptr);

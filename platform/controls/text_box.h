@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "font_spec.h"
+#include "font_request.h"
 
 namespace controls {
 
@@ -14,7 +14,7 @@ class TextBox : public QLineEdit {
     struct Look {
         QColor backColor = Qt::white;
         QColor foreColor = Qt::black;
-        FontSpec font;
+        FontRequest font;
         Qt::Alignment align = Qt::AlignLeft;
     };
 

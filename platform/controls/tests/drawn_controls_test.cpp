@@ -27,7 +27,7 @@ TEST(Twips, ConvertToTheNearestPixel) {
 
 TEST(Fonts, LayoutFacesMapOntoLiberationFontsSizedInPixels) {
     const struct {
-        FontSpec wanted;
+        FontRequest wanted;
         QString family;
         int pixels;
     } rows[] = {

@@ -6,7 +6,7 @@
 namespace controls {
 
 // A font as a layout names it: face, size in points at 96 dots per inch, weight.
-struct FontSpec {
+struct FontRequest {
     QString face;
     double points = 8.25;
     bool bold = false;
@@ -17,6 +17,6 @@ struct FontSpec {
 [[nodiscard]] QString SubstituteFace(const QString& face);
 
 // The size is set in pixels (points x 96 / 72, rounded), so text measures the same on every screen.
-[[nodiscard]] QFont MakeFont(const FontSpec& wanted);
+[[nodiscard]] QFont MakeFont(const FontRequest& wanted);
 
 }  // namespace controls
