@@ -12,14 +12,21 @@ void Image::setPicture(const QPixmap& picture) {
     stretched_ = QPixmap();
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
-        setBox({old.left, old.top, PixelsToTwips(picture_.width()), PixelsToTwips(picture_.height())});
+        const int frame = 2 * borderWidth();
+        setBox({old.left, old.top, PixelsToTwips(picture_.width() + frame),
+                PixelsToTwips(picture_.height() + frame)});
     }
     changed();
 }
 
+int Image::borderWidth() const { return border_ ? 1 : 0; }
+
 void Image::paint(QPainter& painter) const {
-    const QRect area = pixelBox();
-    painter.setClipRect(area);
+    const QRect box = pixelBox();
+    painter.setClipRect(box);
+    // The border lies around the picture, inside the box.
+    const int inset = borderWidth();
+    const QRect area = box.adjusted(inset, inset, -inset, -inset);
     if (!picture_.isNull()) {
         if (fit_ == Fit::Stretch) {
             if (stretched_.size() != area.size()) {
@@ -33,7 +40,7 @@ void Image::paint(QPainter& painter) const {
     if (border_) {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -7,7 +7,9 @@
 namespace controls {
 
 // A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
-// corner; stretched, the picture fills the box. An empty picture draws nothing.
+// corner; stretched, the picture fills the box. An empty picture draws nothing. A single-line
+// border lies around the picture, inside the box: at the natural size the box is the picture's
+// size plus the border's two pixels.
 class Image : public DrawnControl {
     Q_OBJECT
   public:
@@ -22,6 +24,9 @@ class Image : public DrawnControl {
     void paint(QPainter& painter) const override;
 
   private:
+    // In pixels, on each side.
+    [[nodiscard]] int borderWidth() const;
+
     QPixmap picture_;
     // The stretched picture, made once per picture and box size rather than at every paint.
     mutable QPixmap stretched_;

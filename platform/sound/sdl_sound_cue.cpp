@@ -1,13 +1,13 @@
 #include "sdl_sound_cue.h"
 
+#include <utility>
+
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 namespace sound {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kChannel = 0;
 constexpr int kRate = 44100;
@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kIdleCheck{250};
 
 }  // namespace
 
-SdlSoundCue::SdlSoundCue() : closer_([this] { closeWhenIdle(); }) {}
+SdlSoundCue::SdlSoundCue(Now now) : now_(std::move(now)), closer_([this] { closeWhenIdle(); }) {}
 
 SdlSoundCue::~SdlSoundCue() {
     {
@@ -38,7 +38,7 @@ void SdlSoundCue::play(const std::string& path) {
             return;
         }
         stopCue();
-        lastSound_ = Clock::now();
+        lastSound_ = now_();
         cue_ = Mix_LoadWAV(path.c_str());
         if (cue_ != nullptr && Mix_PlayChannel(kChannel, cue_, 0) == -1) {
             stopCue();
@@ -97,14 +97,23 @@ void SdlSoundCue::closeWhenIdle() {
             continue;
         }
         wake_.wait_for(lock, kIdleCheck);
-        if (device_ != Device::Open) {
-            continue;
-        }
-        if (Mix_Playing(kChannel) != 0) {
-            lastSound_ = Clock::now();
-        } else if (Clock::now() - lastSound_ >= kCloseAfterSilence) {
-            closeDevice();
-        }
+        closeIfIdleLocked();
+    }
+}
+
+void SdlSoundCue::closeIfIdle() {
+    const std::lock_guard lock(mutex_);
+    closeIfIdleLocked();
+}
+
+void SdlSoundCue::closeIfIdleLocked() {
+    if (device_ != Device::Open) {
+        return;
+    }
+    if (Mix_Playing(kChannel) != 0) {
+        lastSound_ = now_();
+    } else if (now_() - lastSound_ >= kCloseAfterSilence) {
+        closeDevice();
     }
 }
 

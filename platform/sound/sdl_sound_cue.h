@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +20,11 @@ namespace sound {
 // play() and playing() are meant for one thread; a helper thread closes the idle device.
 class SdlSoundCue final : public SoundCue {
   public:
-    SdlSoundCue();
+    using Clock = std::chrono::steady_clock;
+    // The time that the silence before closing the device is measured in; tests pass their own.
+    using Now = std::function<Clock::time_point()>;
+
+    explicit SdlSoundCue(Now now = Clock::now);
     ~SdlSoundCue() override;
     SdlSoundCue(const SdlSoundCue&) = delete;
     SdlSoundCue& operator=(const SdlSoundCue&) = delete;
@@ -34,6 +39,10 @@ class SdlSoundCue final : public SoundCue {
     // How long the device stays open after the cue has ended.
     static constexpr std::chrono::milliseconds kCloseAfterSilence{1000};
 
+    // Closes the device if no cue has sounded for kCloseAfterSilence. The helper thread does this
+    // every quarter of a second.
+    void closeIfIdle();
+
   private:
     enum class Device { Closed, Open, Unavailable };
 
@@ -41,12 +50,14 @@ class SdlSoundCue final : public SoundCue {
     void closeDevice();
     void stopCue();
     void closeWhenIdle();
+    void closeIfIdleLocked();
 
+    Now now_;
     std::mutex mutex_;
     std::condition_variable wake_;
     Device device_ = Device::Closed;
     Mix_Chunk* cue_ = nullptr;
-    std::chrono::steady_clock::time_point lastSound_;
+    Clock::time_point lastSound_;
     bool stopping_ = false;
     std::thread closer_;
 };

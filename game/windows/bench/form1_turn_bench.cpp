@@ -12,7 +12,7 @@
 
 #include "form1.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace {
 
