@@ -104,7 +104,7 @@ TEST_F(FileOpen, ATextLongerThanTheBufferOpensItsFolderWithAnEmptyName) {
 }
 
 TEST_F(FileOpen, TheBufferIsMeasuredInCharactersNotBytes) {
-    // 1010 characters; their 8-bit form is 1509 bytes.
+    // 1005 characters; their 8-bit form is 1505 bytes.
     const QString folder = QStringLiteral("/") + QString(500, QChar(0xE8)) + QStringLiteral("/");
     const QString current = folder + QString(499, u'a') + QStringLiteral(".mid");
     ASSERT_LE(current.size(), 1024);
@@ -115,7 +115,8 @@ TEST_F(FileOpen, TheBufferIsMeasuredInCharactersNotBytes) {
     EXPECT_EQ(QString::fromStdString(chooser.requests().front().initialFolder), folder);
     // The chosen path and its NUL, then the rest of the buffer as it was: the text's end and its spaces.
     EXPECT_TRUE(result.startsWith(QStringLiteral("/music/picked song.mid") + QChar(0)));
-    EXPECT_TRUE(result.endsWith(QString(499, u'a') + QStringLiteral(".mid") + QString(14, u' ')));
+    EXPECT_TRUE(
+        result.endsWith(QString(499, u'a') + QStringLiteral(".mid") + QString(1024 - current.size(), u' ')));
 }
 
 TEST_F(FileOpen, ACancelReturnsAnEmptyString) {

@@ -66,18 +66,18 @@ TEST_F(Window, SavesAndLoadsSettingsAtPathsWithSpaces) {
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             dialog->selectFile(path);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         }
     });
     answer.start(10);
     child<QPushButton>("create")->click();
     child<QPushButton>("saveSettings")->click();
     child<QPushButton>("loadSettings")->click();
-    const QString log = child<QPlainTextEdit>("log")->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("> save \"%1\"\n").arg(path))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("> create SonarelloLib.Sonarello \"%1\"").arg(path)))
-        << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("error"))) << log.toStdString();
+    const QString text = child<QPlainTextEdit>("log")->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("> save \"%1\"\n").arg(path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("> create SonarelloLib.Sonarello \"%1\"").arg(path)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("error"))) << text.toStdString();
 }
 
 TEST_F(Window, LoadErrorsGoToTheLog) {
