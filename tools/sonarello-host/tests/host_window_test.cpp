@@ -67,6 +67,11 @@ TEST_F(Window, SavesAndLoadsSettingsAtPathsWithSpaces) {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
+            // A dialog that refuses the name (no such file to load) is a failure, not a hang.
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog refused " << path.toStdString();
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
         }
     });
     answer.start(10);
