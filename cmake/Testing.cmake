@@ -1,6 +1,19 @@
-enable_testing()
-find_package(GTest REQUIRED)
-include(GoogleTest)
+# Tests, benchmarks and fuzz targets are built unless BUILD_TESTING is off (the players' build).
+option(BUILD_TESTING "Build the tests, benchmarks and fuzz targets" ON)
+if(BUILD_TESTING)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# tavoliere_test_folders(FOLDER ...): folders of tests or benchmarks, added only when testing.
+macro(tavoliere_test_folders)
+  if(BUILD_TESTING)
+    foreach(folder ${ARGN})
+      add_subdirectory(${folder})
+    endforeach()
+  endif()
+endmacro()
 
 # Every test fails rather than hangs: one test case gets this many seconds.
 set(TAVOLIERE_TEST_TIMEOUT 180)

@@ -1,13 +1,14 @@
 // The four entry points of the component library.
+#include <sonarello/class_factory.h>
+#include <sonarello/sonarello_ids.h>
+
 #include <array>
 
-#include "class_factory.h"
 #include "midi_filename.h"
 #include "registration.h"
 #include "registry.h"
 #include "sonarello.h"
 #include "sonarello_export.h"
-#include "sonarello_ids.h"
 #include "sonarello_type_library.h"
 
 namespace {

@@ -1,10 +1,11 @@
 #include "midi_filename.h"
 
+#include <sonarello/control_site.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "control_site.h"
 #include "controls/twips.h"
 #include "mod_file_open.h"
 #include "mod_midi.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "property_page.h"
+#include <sonarello/property_page.h>
 
 class QLabel;
 class QLineEdit;

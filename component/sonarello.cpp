@@ -1,11 +1,12 @@
 #include "sonarello.h"
 
+#include <sonarello/sonarello_ids.h>
+
 #include <QImage>
 #include <QPainter>
 
 #include "about_window.h"
 #include "mod_midi.h"
-#include "sonarello_ids.h"
 #include "sonarello_type_library.h"
 
 namespace sonarello {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include <sonarello/control.h>
 
-#include "control.h"
+#include <QString>
 
 namespace sonarello {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include <sonarello/class_factory.h>
 
-#include "class_factory.h"
+#include <QObject>
 
 namespace sonarello {
 

@@ -1,6 +1,6 @@
 #include "sonarello_type_library.h"
 
-#include "sonarello_ids.h"
+#include <sonarello/sonarello_ids.h>
 
 namespace sonarello {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "type_info.h"
+#include <sonarello/type_info.h>
 
 namespace sonarello {
 

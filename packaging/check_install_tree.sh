@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and checks the layout a desktop and the programs
-# rely on: launchers, the program folder with its libraries, cues and music, RPATHs, the menu
-# entry, the icon theme and the metainfo. Usage: check_install_tree.sh BUILD_DIR APP_ID
+# rely on: the launcher, the game's folder with its cues and music, the libraries and the
+# component folder, RPATHs, the menu entry, the icon theme and the metainfo.
+# Usage: check_install_tree.sh BUILD_DIR APP_ID
 set -uo pipefail
 
 build_dir=$1
@@ -23,44 +24,57 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
     exit 1
 fi
 
-# Launchers: relative links into the program folder, so the tree can move.
-for program in tavoliere sonarello-host; do
-    link=$prefix/bin/$program
-    if [ ! -L "$link" ]; then
-        fail "bin/$program is not a symbolic link"
-    elif [ "$(readlink "$link")" != "../lib/tavoliere/$program" ]; then
-        fail "bin/$program points to $(readlink "$link"), not ../lib/tavoliere/$program"
-    elif [ ! -x "$link" ] || [ -L "$programs/$program" ]; then
-        fail "bin/$program does not lead to an executable file"
-    fi
+# The game's launcher: a relative link into its folder, so the tree can move.
+link=$prefix/bin/tavoliere
+if [ ! -L "$link" ]; then
+    fail "bin/tavoliere is not a symbolic link"
+elif [ "$(readlink "$link")" != "../lib/tavoliere/tavoliere" ]; then
+    fail "bin/tavoliere points to $(readlink "$link"), not ../lib/tavoliere/tavoliere"
+elif [ ! -x "$link" ] || [ -L "$programs/tavoliere" ]; then
+    fail "bin/tavoliere does not lead to an executable file"
+fi
+for program in sonarello-host tavoliere-engine; do
+    [ -f "$prefix/bin/$program" ] && [ ! -L "$prefix/bin/$program" ] || fail "bin/$program is not a plain file"
 done
-[ -f "$prefix/bin/tavoliere-engine" ] && [ ! -L "$prefix/bin/tavoliere-engine" ] \
-    || fail "bin/tavoliere-engine is not a plain file"
 
-# Everything the programs open by name sits beside them.
+# Everything the game opens by name sits beside it.
 for file in click.wav intro.wav Inpartita.wav pink.wav Vinto.wav Perso.wav finito.wav musica.mid; do
     [ -f "$programs/$file" ] || fail "lib/tavoliere/$file is missing"
 done
-for library in libsonarello.so libplatform_components.so; do
-    compgen -G "$programs/$library.*" >/dev/null || fail "lib/tavoliere/$library.* is missing"
+# The shared libraries in the library folder, the component in its folder below; no development
+# link in either (that belongs to the development package).
+libdir=$(dirname "$(find "$prefix" -name 'libsonarello-framework.so.3' -print -quit)")
+[ -d "$libdir" ] || fail "libsonarello-framework.so.3 is not installed"
+for library in libsonarello-framework libsonarello-registry libsonarello-controls; do
+    [ -f "$libdir/$library.so.3" ] || fail "$library.so.3 is not in the library folder"
 done
+[ -f "$libdir/sonarello/libsonarello.so.3" ] || fail "libsonarello.so.3 is not in the component folder"
+[ ! -e "$libdir/sonarello/libsonarello.so" ] || fail "the component folder holds a development link"
+[ ! -e "$programs/libsonarello.so" ] || fail "the game's folder holds a component library"
 
-# Our ELF files find each other only through the folder they are in; nothing points into the
-# build tree.
+# Our ELF files find each other only through paths relative to themselves; nothing points into
+# the build tree.
 runpath_of() {
     readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'
 }
-for elf in "$programs/tavoliere" "$programs/sonarello-host" "$programs"/lib*.so.*; do
-    [ -L "$elf" ] && continue
+expect_runpath() {
+    local elf=$1 wanted=$2 runpath
     runpath=$(runpath_of "$elf")
-    [ "$runpath" = '$ORIGIN' ] || fail "$(basename "$elf") has RPATH '$runpath', not \$ORIGIN"
+    [ "$runpath" = "$wanted" ] || fail "$(basename "$elf") has RPATH '$runpath', not '$wanted'"
     while read -r missing; do
         fail "$(basename "$elf") needs $missing, which is not found"
     done < <(ldd "$elf" | awk '/not found/ {print $1}')
     if ldd "$elf" | grep -q "$build_dir"; then
         fail "$(basename "$elf") loads a library from the build tree"
     fi
+}
+to_libdir=$(realpath --relative-to="$programs" "$libdir")
+expect_runpath "$programs/tavoliere" "\$ORIGIN/$to_libdir"
+expect_runpath "$prefix/bin/sonarello-host" "\$ORIGIN/$(realpath --relative-to="$prefix/bin" "$libdir")"
+for elf in "$libdir"/libsonarello-*.so.3; do
+    expect_runpath "$(realpath "$elf")" '$ORIGIN'
 done
+expect_runpath "$(realpath "$libdir/sonarello/libsonarello.so.3")" '$ORIGIN/..'
 runpath=$(runpath_of "$prefix/bin/tavoliere-engine")
 [ -z "$runpath" ] || fail "tavoliere-engine has RPATH '$runpath'; it links no library of ours"
 
@@ -71,7 +85,7 @@ printf 'create SonarelloLib.Sonarello\nget Repeat\ndestroy\n' >"$work/host.scrip
 # Leak reports of a sanitized build are not this check's business.
 if ! HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     "$prefix/bin/sonarello-host" --script "$work/host.script" >"$work/host.out" 2>&1; then
-    fail "sonarello-host through bin/ could not create the component: $(cat "$work/host.out")"
+    fail "sonarello-host could not create the installed component by default: $(cat "$work/host.out")"
 fi
 
 # Desktop integration.

@@ -1,26 +1,44 @@
-# Sourced by play.sh and test.sh: installs the Debian packages that are missing.
+# Sourced by play.sh and test.sh: finds the Debian packages that are missing and installs them.
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# install_missing_packages LIST...: the packages named in the lists (files under scripts/).
 install_missing_packages() {
-    local wanted missing=()
-    mapfile -t wanted < <(grep -v '^#' "$repo_root/scripts/packages.txt" | grep -v '^$')
+    local wanted=() missing=()
+    local list
+    for list in "$@"; do
+        mapfile -t -O "${#wanted[@]}" wanted < <(grep -v '^#' "$repo_root/scripts/$list" | grep -v '^$')
+    done
+    # One query for all of them; a package dpkg has never heard of is missing too.
+    local installed
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+        awk '/ install ok installed$/ {print $1}' || true)
+    local pkg
     for pkg in "${wanted[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
+        grep -qx "$pkg" <<<"$installed" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
+
     local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "These Debian packages are missing; install them as root, then run this again:" >&2
+            echo "    apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing missing packages: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_preset PRESET: configures once (later builds re-run it when a CMake file changes), then builds.
 build_preset() {
     local preset=$1
-    cmake --preset "$preset" -S "$repo_root" >/dev/null
-    cmake --build --preset "$preset" -j "$(nproc)"
+    if [ ! -f "$repo_root/build/$preset/CMakeCache.txt" ]; then
+        (cd "$repo_root" && cmake --preset "$preset")
+    fi
+    cmake --build "$repo_root/build/$preset" -j "$(nproc)"
 }

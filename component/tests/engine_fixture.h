@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sonarello/sonarello_ids.h>
 
 #include <QCoreApplication>
 #include <memory>
@@ -8,7 +9,6 @@
 #include "mod_midi.h"
 #include "recording_service.h"
 #include "sonarello.h"
-#include "sonarello_ids.h"
 
 namespace sonarello::testing {
 

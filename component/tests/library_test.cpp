@@ -1,16 +1,16 @@
 // The built component library, found beside the test program as a host finds it.
 #include <gtest/gtest.h>
+#include <sonarello/component_loader.h>
+#include <sonarello/property_page.h>
+#include <sonarello/sonarello_ids.h>
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 
-#include "component_loader.h"
 #include "file_registry.h"
-#include "property_page.h"
 #include "registration.h"
-#include "sonarello_ids.h"
 
 namespace sonarello {
 namespace {

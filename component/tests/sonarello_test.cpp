@@ -1,9 +1,10 @@
+#include <sonarello/control_site.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "control_site.h"
 #include "engine_fixture.h"
 #include "sonarello_type_library.h"
 

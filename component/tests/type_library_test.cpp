@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sonarello/sonarello_ids.h>
 
 #include <QApplication>
 
 #include "sonarello.h"
-#include "sonarello_ids.h"
 #include "sonarello_type_library.h"
 
 namespace sonarello {

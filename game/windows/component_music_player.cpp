@@ -1,16 +1,12 @@
 #include "component_music_player.h"
 
-#include "component_loader.h"
-#include "control_site.h"
-#include "property_bag.h"
+#include <sonarello/component_loader.h>
+#include <sonarello/control_site.h>
+#include <sonarello/property_bag.h>
+#include <sonarello/sonarello_ids.h>
 
 namespace windows {
 namespace {
-
-// The component's public DISPIDs, frozen with its interface.
-constexpr components::DispId kFileName = 0x68030000;  // property put
-constexpr components::DispId kMidiPlay = 0x60030005;
-constexpr components::DispId kMidiStop = 0x60030007;
 
 // The settings the main window stores for `midi`: its extent (450 x 390 twips) and Repeat.
 components::PropertyBag StoredSettings() {
@@ -27,7 +23,7 @@ components::PropertyBag StoredSettings() {
 ComponentMusicPlayer::ComponentMusicPlayer(components::ComponentLoader& loader) {
     const components::PropertyBag stored = StoredSettings();
     components::ControlSite::Created created =
-        components::ControlSite::create(loader, u"SonarelloLib.Sonarello", &stored, nullptr);
+        components::ControlSite::create(loader, QString::fromLatin1(sonarello::kProgId), &stored, nullptr);
     site_ = std::move(created.site);
     if (!site_) {
         loadError_ = components::loadErrorName(created.error) + QStringLiteral(": ") + created.message;
@@ -38,19 +34,19 @@ ComponentMusicPlayer::~ComponentMusicPlayer() = default;
 
 void ComponentMusicPlayer::setFileName(const QString& fileName) {
     if (site_) {
-        static_cast<void>(site_->put(kFileName, fileName));
+        static_cast<void>(site_->put(sonarello::dispid::kFileName, fileName));
     }
 }
 
 void ComponentMusicPlayer::play() {
     if (site_) {
-        static_cast<void>(site_->call(kMidiPlay));
+        static_cast<void>(site_->call(sonarello::dispid::kMidiPlay));
     }
 }
 
 void ComponentMusicPlayer::stop() {
     if (site_) {
-        static_cast<void>(site_->call(kMidiStop));
+        static_cast<void>(site_->call(sonarello::dispid::kMidiStop));
     }
 }
 

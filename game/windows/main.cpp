@@ -1,6 +1,7 @@
+#include <sonarello/component_loader.h>
+
 #include <QApplication>
 
-#include "component_loader.h"
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
 #include "program_windows.h"

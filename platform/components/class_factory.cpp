@@ -1,4 +1,4 @@
-#include "class_factory.h"
+#include <sonarello/class_factory.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "component_loader.h"
+#include <sonarello/component_loader.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "registration.h"
+#include "registry.h"
 
 namespace components {
 namespace {
@@ -40,9 +41,22 @@ ComponentLoader::ComponentLoader(QStringList searchFolders, registry::Registry* 
 ComponentLoader::~ComponentLoader() { qDeleteAll(libraries_); }
 
 QStringList ComponentLoader::defaultSearchFolders() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    return {programFolder, QDir::cleanPath(programFolder + QLatin1String("/../lib/tavoliere"))};
+    QStringList folders{QCoreApplication::applicationDirPath()};
+    const QString fromEnvironment = qEnvironmentVariable(SONARELLO_PATH_VARIABLE);
+    for (const QString& folder : fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        folders << QDir::cleanPath(folder);
+    }
+    const QString framework =
+        libraryPathOf(reinterpret_cast<const void*>(&ComponentLoader::defaultSearchFolders));
+    if (!framework.isEmpty()) {
+        folders << QDir::cleanPath(QFileInfo(framework).absolutePath() + QLatin1Char('/') +
+                                   QLatin1String(SONARELLO_COMPONENT_FOLDER));
+    }
+    folders.removeDuplicates();
+    return folders;
 }
+
+registry::Registry* ComponentLoader::systemRegistry() { return &registry::systemRegistry(); }
 
 void ComponentLoader::addFactory(ClassFactory& factory) { inProcess_.push_back(&factory); }
 

@@ -1,4 +1,4 @@
-#include "control.h"
+#include <sonarello/control.h>
 
 #include <QMetaMethod>
 #include <QMetaProperty>

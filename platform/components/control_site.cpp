@@ -1,4 +1,4 @@
-#include "control_site.h"
+#include <sonarello/control_site.h>
 
 #include <cmath>
 

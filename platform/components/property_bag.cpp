@@ -1,4 +1,4 @@
-#include "property_bag.h"
+#include <sonarello/property_bag.h>
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "property_page.h"
+#include <sonarello/property_page.h>
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "registration.h"
 
 #include <dlfcn.h>
+#include <sonarello/class_factory.h>
 
 #include <QFileInfo>
 
-#include "class_factory.h"
 #include "registry.h"
 
 namespace components {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <sonarello/platform_components_export.h>
+#include <sonarello/type_info.h>
+
 #include <QString>
 #include <QUuid>
 #include <cstdint>
 #include <optional>
-
-#include "platform_components_export.h"
-#include "type_info.h"
 
 namespace registry {
 class Registry;

@@ -1,4 +1,4 @@
-#include "type_info.h"
+#include <sonarello/type_info.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "variant.h"
+#include <sonarello/variant.h>
 
 #include <limits>
 

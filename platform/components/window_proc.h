@@ -1,11 +1,11 @@
 #pragma once
 
+#include <sonarello/platform_components_export.h>
+
 #include <QEvent>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
-
-#include "platform_components_export.h"
 
 // Window procedures on Qt widgets. A widget's procedure receives the window messages posted to it
 // (Qt events that a registered translator turns into a message) as calls

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <optional>
 
+#include "platform_controls_export.h"
 #include "twips.h"
 
 class QPainter;
@@ -15,7 +16,7 @@ class Form;
 
 // A control without a window of its own, painted by its form. Create a form's drawn controls
 // front first, as members of the form's class: each must be destroyed before its form.
-class DrawnControl : public QObject {
+class PLATFORM_CONTROLS_EXPORT DrawnControl : public QObject {
     Q_OBJECT
   public:
     DrawnControl(Form& form, const TwipsRect& box);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform_controls_export.h"
 #include "twips.h"
 
 class QAbstractButton;
@@ -25,7 +26,7 @@ enum class MousePointer { Default, Hourglass };
 // It paints its drawn (windowless) controls itself: the one registered first lies in front, so
 // among drawn controls an earlier row of a layout covers a later one. Windowed controls are child
 // widgets and so always lie above every drawn control; stackWindowed() orders them.
-class Form : public QWidget {
+class PLATFORM_CONTROLS_EXPORT Form : public QWidget {
     Q_OBJECT
   public:
     enum class Frame { Borderless, Ordinary };

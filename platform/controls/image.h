@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "drawn_control.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
@@ -10,7 +11,7 @@ namespace controls {
 // corner; stretched, the picture fills the box. An empty picture draws nothing. A single-line
 // border lies around the picture, inside the box: at the natural size the box is the picture's
 // size plus the border's two pixels.
-class Image : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
     Q_OBJECT
   public:
     enum class Fit { Natural, Stretch };

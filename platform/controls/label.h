@@ -7,6 +7,7 @@
 
 #include "drawn_control.h"
 #include "font_request.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
@@ -14,7 +15,7 @@ namespace controls {
 // boundaries, and what does not fit in the box is clipped. With auto-size the box takes the
 // caption's size, keeping its top-left corner: on one line, or with word wrap keeping its width
 // and growing downwards.
-class Label : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Label : public DrawnControl {
     Q_OBJECT
   public:
     enum class Align { Left, Centre, Right };

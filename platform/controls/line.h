@@ -3,11 +3,12 @@
 #include <QColor>
 
 #include "drawn_control.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // A straight line between two points given in twips; it takes no clicks.
-class Line : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Line : public DrawnControl {
     Q_OBJECT
   public:
     Line(Form& form, int x1, int y1, int x2, int y2, int widthPixels, const QColor& color);

@@ -3,11 +3,12 @@
 #include <QRadioButton>
 
 #include "font_request.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // An option button with its own colours and font. Option buttons of one window exclude each other.
-class OptionButton : public QRadioButton {
+class PLATFORM_CONTROLS_EXPORT OptionButton : public QRadioButton {
     Q_OBJECT
   public:
     struct Look {

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform_controls_export.h"
+
 namespace controls {
 
 // A windowed box with a persistent off-screen image: drawing goes into image() and refresh()
 // puts the image on the screen in one step, so animation does not flicker. The image has the
 // box's size in pixels and starts filled with the back colour.
-class PictureBox : public QWidget {
+class PLATFORM_CONTROLS_EXPORT PictureBox : public QWidget {
     Q_OBJECT
   public:
     explicit PictureBox(const QColor& backColor, QWidget* parent = nullptr);

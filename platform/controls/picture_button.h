@@ -3,11 +3,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform_controls_export.h"
+
 namespace controls {
 
 // A command button showing a picture and no caption. The picture is drawn at its own size,
 // centred in the button and clipped to it; a disabled button shows it greyed.
-class PictureButton : public QPushButton {
+class PLATFORM_CONTROLS_EXPORT PictureButton : public QPushButton {
     Q_OBJECT
   public:
     explicit PictureButton(QWidget* parent = nullptr);

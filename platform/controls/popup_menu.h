@@ -4,12 +4,14 @@
 #include <QMenu>
 #include <QString>
 
+#include "platform_controls_export.h"
+
 namespace controls {
 
 // A menu that never shows as a menu bar, only as a popup. Items are actions: choosing an enabled
 // item triggers it; a disabled item cannot be chosen. Check marks change only through setChecked(),
 // never by choosing the item.
-class PopupMenu {
+class PLATFORM_CONTROLS_EXPORT PopupMenu {
   public:
     explicit PopupMenu(QWidget* owner);
 

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "drawn_control.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
@@ -21,7 +22,7 @@ enum class FillStyle {
 // A circle drawn with the smaller side of its box as diameter, centred in the box. The border lies
 // inside the circle. An opaque back colour paints the interior first; a fill style other than
 // transparent then paints the fill colour over it.
-class Shape : public DrawnControl {
+class PLATFORM_CONTROLS_EXPORT Shape : public DrawnControl {
     Q_OBJECT
   public:
     struct Look {

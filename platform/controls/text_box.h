@@ -3,12 +3,13 @@
 #include <QLineEdit>
 
 #include "font_request.h"
+#include "platform_controls_export.h"
 
 namespace controls {
 
 // A one-line text box. Disabled, it takes no focus or input but keeps its colours, so it serves
 // as a message line.
-class TextBox : public QLineEdit {
+class PLATFORM_CONTROLS_EXPORT TextBox : public QLineEdit {
     Q_OBJECT
   public:
     struct Look {

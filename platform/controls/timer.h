@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QTimer>
 
+#include "platform_controls_export.h"
+
 namespace controls {
 
 // A repeating timer with a millisecond interval. Enabling it (again) starts a whole new period;
 // disabling it drops the period in progress.
-class Timer : public QObject {
+class PLATFORM_CONTROLS_EXPORT Timer : public QObject {
     Q_OBJECT
   public:
     Timer(int intervalMs, bool enabled, QObject* parent = nullptr);

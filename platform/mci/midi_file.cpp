@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t kHeaderBytes = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::uint32_t kMaxTick = INT32_MAX;  // the player counts ticks in an int
+constexpr std::uint8_t kBankSelect = 0;        // the controller; its fine part (32) selects nothing here
 
 std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
@@ -72,8 +73,9 @@ class ChannelStarts {
 // channels start.
 class TrackReader {
   public:
-    TrackReader(std::span<const std::uint8_t> track, std::uint32_t trackIndex, ChannelStarts& channelStarts)
-        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts) {}
+    TrackReader(std::span<const std::uint8_t> track, std::uint32_t trackIndex, ChannelStarts& channelStarts,
+                SongSounds& sounds)
+        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts), sounds_(sounds) {}
 
     Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks) {
         std::uint32_t tick = 0;
@@ -112,6 +114,7 @@ class TrackReader {
             // System messages cancel running status.
             runningStatus = 0;
             if (status == 0xF0 || status == 0xF7) {
+                sounds_.hasSystemExclusive = true;
                 if (const Error error = skipPayload(Error::SysexOverrun); error != Error::None) {
                     return error;
                 }
@@ -160,11 +163,18 @@ class TrackReader {
             }
         }
         const auto channel = static_cast<std::uint8_t>(status & 0x0FU);
+        ChannelSounds& sounds = sounds_.channels.at(channel);
+        const std::uint8_t first = track_[pos_ - count];
+        const std::uint8_t last = track_[pos_ - 1];
         // A note-on of velocity 0 is a note-off.
-        if (kind == 0x90 && track_[pos_ - 1] != 0) {
+        if (kind == 0x90 && last != 0) {
             channelStarts_.noteAt(channel, place);
+            sounds.velocitiesByKey.at(first).set(last);
         } else if (kind == 0xC0) {
             channelStarts_.programAt(channel, place);
+            sounds.programs.set(first);
+        } else if (kind == 0xB0 && first == kBankSelect) {
+            sounds.banks.set(last);
         }
         return Error::None;
     }
@@ -228,10 +238,16 @@ class TrackReader {
     std::span<const std::uint8_t> track_;
     std::uint32_t trackIndex_;
     ChannelStarts& channelStarts_;
+    SongSounds& sounds_;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
+
+bool ChannelSounds::soundsNotes() const {
+    return std::any_of(velocitiesByKey.begin(), velocitiesByKey.end(),
+                       [](const std::bitset<128>& velocities) { return velocities.any(); });
+}
 
 MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     const auto failed = [](Error error) { return MidiReadResult{std::nullopt, error}; };
@@ -272,6 +288,10 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     std::vector<TempoChange> tempos;
     std::uint32_t lengthTicks = 0;
     ChannelStarts channelStarts;
+    SongSounds sounds;
+    for (ChannelSounds& channel : sounds.channels) {
+        channel.banks.set(0);
+    }
     std::size_t pos = kHeaderBytes;
     for (std::uint32_t track = 0; track < trackCount; ++track) {
         if (bytes.size() - pos < kChunkHeaderBytes) {
@@ -288,7 +308,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
         // after an earlier track's at the same tick, as the player applies them.
         const auto previous = static_cast<std::ptrdiff_t>(tempos.size());
         std::uint32_t trackTicks = 0;
-        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts);
+        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts, sounds);
         if (const Error error = reader.read(tempos, trackTicks); error != Error::None) {
             return failed(error);
         }
@@ -298,9 +318,15 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
         pos += kChunkHeaderBytes + length;
     }
 
+    const ChannelSet defaults = channelStarts.notesBeforeProgram();
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        if (defaults[static_cast<std::size_t>(channel)]) {
+            sounds.channels.at(static_cast<std::size_t>(channel)).programs.set(0);
+        }
+    }
     MidiSong song{std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks,
-                  channelStarts.notesBeforeProgram()};
+                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks, defaults,
+                  sounds};
     if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
         return failed(Error::TooLong);
     }

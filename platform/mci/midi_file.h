@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,21 @@ inline constexpr double kMaxMidiMilliseconds = 4.0 * 60 * 60 * 1000;
 inline constexpr int kMidiChannels = 16;
 using ChannelSet = std::bitset<kMidiChannels>;  // bit n is channel n, counted from 0
 
+// What one channel of a song can ask of the synthesizer.
+struct ChannelSounds {
+    std::bitset<128> programs;  // its program changes, and 0 when it sounds before the first one
+    std::bitset<128> banks;     // 0 and every bank select (controller 0) it receives
+    std::array<std::bitset<128>, 128> velocitiesByKey;  // the velocities of its notes, by key
+    [[nodiscard]] bool soundsNotes() const;
+};
+
+// Everything a song can make the synthesizer sound.
+struct SongSounds {
+    std::array<ChannelSounds, kMidiChannels> channels;
+    // System exclusive messages may reset the synthesizer or turn a channel into a drum channel.
+    bool hasSystemExclusive = false;
+};
+
 // A standard MIDI file that passed every check, ready for the synthesizer's player.
 struct MidiSong {
     std::vector<std::uint8_t> bytes;  // the file exactly as read
@@ -29,6 +45,7 @@ struct MidiSong {
     // Channels that sound a note before their first program change, in the order the player sends
     // events (by tick, then by track): they play the General MIDI default instrument.
     ChannelSet channelsNeedingDefaultProgram;
+    SongSounds sounds;
     [[nodiscard]] double lengthMilliseconds() const { return tempo.millisecondsAt(lengthTicks); }
 };
 

@@ -86,6 +86,12 @@ class SequencerService final : public Service {
         if (!synthesizer->claim()) {
             return Error::SequencerBusy;
         }
+        // Here, before anything renders, so that no program change in the audio thread reads the bank.
+        if (!synthesizer->loadInstrumentsFor(*read.song)) {
+            synthesizer->silence();
+            synthesizer->release();
+            return Error::NoSoundBank;
+        }
         OpenDevice device{name,        nextDeviceId_++,
                           synthesizer, std::make_shared<const MidiSong>(std::move(*read.song)),
                           nullptr,     nullptr};
@@ -99,11 +105,11 @@ class SequencerService final : public Service {
             Synthesizer::kSampleRate,
             [sequencer](float* left, float* right, int frames) { sequencer->render(left, right, frames); });
         if (!device.stream) {
+            synthesizer->silence();
             synthesizer->release();
             return Error::NoSoundOutput;
         }
-        // Here rather than at the first play, so that the default instruments' samples are not read
-        // in the render callback. The output only renders silence until a play starts.
+        // The output only renders silence until a play starts.
         synthesizer->selectDefaultPrograms(device.song->channelsNeedingDefaultProgram);
         device_ = std::move(device);
         return Error::None;

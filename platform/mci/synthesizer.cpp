@@ -1,12 +1,14 @@
 #include "synthesizer.h"
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
+
+#include "sound_font_loader.h"
 
 namespace mci {
 namespace {
@@ -15,12 +17,6 @@ constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 // Beyond every 14-bit bank number: with this offset no lookup finds an instrument in the bank.
 constexpr int kUnreachableBankOffset = 1 << 14;
-
-// Debian's General MIDI bank, then the small one as a fallback.
-constexpr const char* kSoundBanks[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-};
 
 // The service reports its failures through its results; the library's own messages would only
 // clutter the host's output.
@@ -46,41 +42,63 @@ std::shared_ptr<Synthesizer> Synthesizer::shared() {
     return instance;
 }
 
+fluid_settings_t* Synthesizer::newSettings() {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) {
+        return nullptr;
+    }
+    fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
+    fluid_settings_setint(settings, "synth.midi-channels", kMidiChannels);
+    // Each open loads only the song's instruments, with all their samples: loading samples at a
+    // program change would read the bank in the audio thread.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
+    // The song's instruments are chosen by these bank rules: controller 0 alone selects the bank,
+    // and channel 10 plays drums.
+    fluid_settings_setstr(settings, "synth.midi-bank-select", "gs");
+    // The sequencer chooses each play's instruments. The player resets the synthesizer between the
+    // songs of its list, which would select the piano on every channel.
+    fluid_settings_setint(settings, "player.reset-synth", 0);
+    return settings;
+}
+
 bool Synthesizer::load() {
-    settings_ = new_fluid_settings();
+    settings_ = newSettings();
     if (settings_ == nullptr) {
         return false;
     }
-    fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
-    fluid_settings_setint(settings_, "synth.midi-channels", kMidiChannels);
-    // Samples are read when a channel selects their instrument, and dropped when no channel holds
-    // it any more, instead of keeping the whole 148 MB bank.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    // The sequencer chooses each play's instruments. The player resets the synthesizer between the
-    // songs of its list, which would select the piano on every channel and read its samples.
-    fluid_settings_setint(settings_, "player.reset-synth", 0);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         return false;
     }
-    for (const char* bank : kSoundBanks) {
-        if (::access(bank, R_OK) != 0) {
-            continue;
-        }
-        soundBankId_ = fluid_synth_sfload(synth_, bank, 1);
-        if (soundBankId_ != FLUID_FAILED) {
-            // Loading selects the piano and the drum kit on every channel: about 18 MB of samples
-            // that a song may never use.
-            releasePrograms();
-            return true;
-        }
+    addMemorySoundFontLoader(synth_, settings_);
+    std::optional<std::string> path = findSoundFont();
+    if (!path) {
+        return false;
     }
-    return false;
+    soundBankPath_ = std::move(*path);
+    return true;
 }
 
 Synthesizer::~Synthesizer() {
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
+}
+
+bool Synthesizer::loadInstrumentsFor(const MidiSong& song) {
+    unloadInstruments();
+    soundBankId_ = loadSoundFontFor(synth_, soundBankPath_, song.sounds);
+    return soundBankId_ != FLUID_FAILED;
+}
+
+void Synthesizer::unloadInstruments() {
+    if (soundBankId_ == FLUID_FAILED) {
+        return;
+    }
+    releasePrograms();
+    fluid_synth_sfunload(synth_, soundBankId_, 0);
+    soundBankId_ = FLUID_FAILED;
+    // The freed samples lie in the heap, where the allocator keeps them; hand them back.
+    ::malloc_trim(0);
 }
 
 bool Synthesizer::claim() {
@@ -91,6 +109,9 @@ bool Synthesizer::claim() {
 void Synthesizer::release() { claimed_.store(false); }
 
 void Synthesizer::selectDefaultPrograms(ChannelSet channels) {
+    if (soundBankId_ == FLUID_FAILED) {
+        return;
+    }
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         if (!channels[static_cast<std::size_t>(channel)]) {
             continue;
@@ -109,17 +130,19 @@ void Synthesizer::releasePrograms() {
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         fluid_synth_unset_program(synth_, channel);
     }
-    // The freed samples lie scattered in the heap, where the allocator keeps them; hand them back.
-    ::malloc_trim(0);
 }
 
 void Synthesizer::silence() {
     fluid_synth_all_sounds_off(synth_, -1);
-    // The reset selects the default instruments on every channel, reading about 18 MB of samples
-    // (half a second here) only to drop them again; with the bank out of reach it selects none.
-    fluid_synth_set_bank_offset(synth_, soundBankId_, kUnreachableBankOffset);
+    // The reset would select the default instruments on every channel; with the bank out of reach
+    // it selects none.
+    if (soundBankId_ != FLUID_FAILED) {
+        fluid_synth_set_bank_offset(synth_, soundBankId_, kUnreachableBankOffset);
+    }
     fluid_synth_system_reset(synth_);
-    fluid_synth_set_bank_offset(synth_, soundBankId_, 0);
+    if (soundBankId_ != FLUID_FAILED) {
+        fluid_synth_set_bank_offset(synth_, soundBankId_, 0);
+    }
     // Released voices and the reverb still ring for up to a second; render that away here, where no
     // one listens, rather than at the start of the next open.
     constexpr int kBlock = 64;
@@ -135,8 +158,8 @@ void Synthesizer::silence() {
             break;
         }
     }
-    // The freed samples of the song's instruments still sit in the heap.
     releasePrograms();
+    unloadInstruments();
 }
 
 }  // namespace mci

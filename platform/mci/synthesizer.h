@@ -4,20 +4,25 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "midi_file.h"
 
 namespace mci {
 
-// The process's one software synthesizer with the General MIDI sound bank loaded. Only one open
-// sequencer drives it at a time; claim() and release() say which.
+// The process's one software synthesizer over the General MIDI sound bank. An open song has only its
+// own instruments loaded, all their samples in memory, so that playing never reads the bank. Only one
+// open sequencer drives it at a time; claim() and release() say which.
 class Synthesizer {
   public:
     static constexpr int kSampleRate = 44100;
 
-    // The shared synthesizer, created with its sound bank on first success; null while no sound bank
-    // can be loaded (a later call tries again).
+    // The shared synthesizer, created on first success; null while no valid sound bank can be found
+    // (a later call tries again).
     [[nodiscard]] static std::shared_ptr<Synthesizer> shared();
+
+    // New settings as the shared synthesizer has them; the caller deletes them.
+    [[nodiscard]] static fluid_settings_t* newSettings();
 
     ~Synthesizer();
     Synthesizer(const Synthesizer&) = delete;
@@ -29,23 +34,31 @@ class Synthesizer {
     [[nodiscard]] bool claim();
     void release();
 
+    // Loads every instrument that `song` can select, with the samples its notes reach, from the
+    // sound bank, replacing those of the song before. Not while rendering. False when the bank can no
+    // longer be read.
+    [[nodiscard]] bool loadInstrumentsFor(const MidiSong& song);
+
     // Gives each channel in `channels` the General MIDI default instrument (the piano, the standard
-    // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. May
-    // read samples from disk. Any thread: the library serialises calls to the synthesizer.
+    // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. Any
+    // thread: the library serialises calls to the synthesizer.
     void selectDefaultPrograms(ChannelSet channels);
 
-    // Stops every sound, resets every channel and leaves no instrument selected, so the next owner
-    // starts silent and the sound bank holds no samples. Call only while nothing renders.
+    // Stops every sound, resets every channel, leaves no instrument selected and unloads the song's
+    // instruments, so the next owner starts silent and no samples stay in memory. Call only while
+    // nothing renders.
     void silence();
 
   private:
     Synthesizer() = default;
     bool load();
     void releasePrograms();
+    void unloadInstruments();
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    int soundBankId_ = FLUID_FAILED;
+    std::string soundBankPath_;
+    int soundBankId_ = FLUID_FAILED;  // the open song's instruments
     std::atomic<bool> claimed_{false};
 };
 

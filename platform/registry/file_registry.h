@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hive.h"
+#include "platform_registry_export.h"
 #include "registry.h"
 
 namespace registry {
@@ -14,7 +15,7 @@ namespace registry {
 // every write, so several processes see each other's changes and a crash never leaves half a file.
 // A root whose file is corrupt answers kStoreCorrupt to every call and is never overwritten; the
 // other root keeps working. Safe to use from several threads.
-class FileRegistry final : public Registry {
+class PLATFORM_REGISTRY_EXPORT FileRegistry final : public Registry {
   public:
     explicit FileRegistry(StoreLocation location);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform_registry_export.h"
 #include "registry.h"
 
 namespace registry {
@@ -23,7 +24,7 @@ struct StoredKey {
 // The keys and values of one root, in the order they were created. The root key (empty path)
 // always exists; every other key's parents exist too. Paths given here are already valid
 // (see splitKeyPath).
-class Hive {
+class PLATFORM_REGISTRY_EXPORT Hive {
   public:
     Hive();
 
@@ -45,12 +46,13 @@ class Hive {
     std::vector<StoredKey> keys_;
 };
 
-const StoredValue* findValue(const StoredKey& key, std::string_view name);
+PLATFORM_REGISTRY_EXPORT const StoredValue* findValue(const StoredKey& key, std::string_view name);
 
 // Sets or replaces a value, keeping the place of one it replaces.
-void putValue(StoredKey& key, std::string_view name, ValueType type, std::vector<std::uint8_t> bytes);
+PLATFORM_REGISTRY_EXPORT void putValue(StoredKey& key, std::string_view name, ValueType type,
+                                       std::vector<std::uint8_t> bytes);
 
 // False when there was no value of that name.
-bool eraseValue(StoredKey& key, std::string_view name);
+PLATFORM_REGISTRY_EXPORT bool eraseValue(StoredKey& key, std::string_view name);
 
 }  // namespace registry

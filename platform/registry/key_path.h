@@ -5,22 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "platform_registry_export.h"
+
 namespace registry {
 
 // Names compare without regard to ASCII case, as the registry's do.
-bool sameName(std::string_view a, std::string_view b);
+PLATFORM_REGISTRY_EXPORT bool sameName(std::string_view a, std::string_view b);
 
 // True when `path` is `ancestor` itself or lies below it.
-bool isWithin(std::string_view path, std::string_view ancestor);
+PLATFORM_REGISTRY_EXPORT bool isWithin(std::string_view path, std::string_view ancestor);
 
 // Splits a key path at "\" into its names. The empty path is the root key (no names). Nullopt for a
 // path with an empty name (leading, trailing or doubled "\"), a name longer than kMaxNameLength, or
 // a NUL anywhere.
-std::optional<std::vector<std::string>> splitKeyPath(std::string_view path);
+PLATFORM_REGISTRY_EXPORT std::optional<std::vector<std::string>> splitKeyPath(std::string_view path);
 
-std::string joinKeyPath(const std::vector<std::string>& names, std::size_t count);
+PLATFORM_REGISTRY_EXPORT std::string joinKeyPath(const std::vector<std::string>& names, std::size_t count);
 
 // A value name may be empty (the default value) but not longer than kMaxNameLength or hold a NUL.
-bool isValidValueName(std::string_view name);
+PLATFORM_REGISTRY_EXPORT bool isValidValueName(std::string_view name);
 
 }  // namespace registry

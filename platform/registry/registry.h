@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform_registry_export.h"
+
 // A typed key/value store in place of the system registry.
 //
 // Keys are paths of names separated by "\" ("Software\Microsoft\Shared Tools\MSINFO") under one of
@@ -69,9 +71,9 @@ struct StoreLocation {
 // $HOME or else the account's own) and the system-wide file under the folder fixed when the program
 // was built (by default /etc/tavoliere). Nothing outside the user's own settings can move the
 // system-wide file: its entries name programs that get started.
-StoreLocation defaultStoreLocation();
+PLATFORM_REGISTRY_EXPORT StoreLocation defaultStoreLocation();
 
-class Registry {
+class PLATFORM_REGISTRY_EXPORT Registry {
   public:
     virtual ~Registry() = default;
 
@@ -114,15 +116,15 @@ class Registry {
 };
 
 // The store of this process at defaultStoreLocation(), created on first use.
-Registry& systemRegistry();
+PLATFORM_REGISTRY_EXPORT Registry& systemRegistry();
 
 // The bytes of a string value: the text, followed by one NUL when `withNul` is true.
-std::vector<std::uint8_t> stringBytes(std::string_view text, bool withNul = true);
+PLATFORM_REGISTRY_EXPORT std::vector<std::uint8_t> stringBytes(std::string_view text, bool withNul = true);
 
 // The 4 bytes of a number value, least significant first (261 gives 05 01 00 00).
-std::vector<std::uint8_t> numberBytes(std::uint32_t number);
+PLATFORM_REGISTRY_EXPORT std::vector<std::uint8_t> numberBytes(std::uint32_t number);
 
 // A short English name of a status ("key not found") for messages.
-std::string_view statusName(Status status);
+PLATFORM_REGISTRY_EXPORT std::string_view statusName(Status status);
 
 }  // namespace registry

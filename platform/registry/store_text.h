@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hive.h"
+#include "platform_registry_export.h"
 
 // The text form of one root's file, made to be read and mended by hand:
 //
@@ -29,8 +30,8 @@ struct ParsedStore {
 
 // An empty text is an empty store. Anything that does not follow the form above, a repeated key or
 // value, a bad path or name, or a number not of 4 bytes fails with the first offending line.
-ParsedStore parseStore(std::string_view text);
+PLATFORM_REGISTRY_EXPORT ParsedStore parseStore(std::string_view text);
 
-std::string formatStore(const Hive& hive);
+PLATFORM_REGISTRY_EXPORT std::string formatStore(const Hive& hive);
 
 }  // namespace registry

@@ -1,5 +1,8 @@
 #include "host_window.h"
 
+#include <sonarello/property_page.h>
+#include <sonarello/variant.h>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -8,9 +11,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include "property_page.h"
-#include "variant.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include <sonarello/component_loader.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
-#include "component_loader.h"
 #include "host_window.h"
-#include "registry.h"
 #include "script_interpreter.h"
 
 // sonarello-host                 the developer's window
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(),
-                                       &registry::systemRegistry());
+                                       components::ComponentLoader::systemRegistry());
     if (!script) {
         HostWindow window(loader);
         window.show();

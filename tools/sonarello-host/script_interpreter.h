@@ -1,14 +1,14 @@
 #pragma once
 
+#include <sonarello/component_loader.h>
+#include <sonarello/control_site.h>
+#include <sonarello/property_page.h>
+
 #include <QHash>
 #include <QString>
 #include <QTextStream>
 #include <functional>
 #include <memory>
-
-#include "component_loader.h"
-#include "control_site.h"
-#include "property_page.h"
 
 // Runs sonarello-host scripts: one command per line, one output line per result, event and
 // notification. Commands:

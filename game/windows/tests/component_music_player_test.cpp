@@ -1,12 +1,11 @@
 #include "component_music_player.h"
 
 #include <gtest/gtest.h>
+#include <sonarello/component_loader.h>
+#include <sonarello/control.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include "component_loader.h"
-#include "control.h"
 
 namespace windows {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sonarello/component_loader.h>
+#include <sonarello/control_site.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "component_loader.h"
-#include "control_site.h"
 #include "file_registry.h"
 #include "registration.h"
 #include "test_control.h"

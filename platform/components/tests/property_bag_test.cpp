@@ -1,6 +1,5 @@
-#include "property_bag.h"
-
 #include <gtest/gtest.h>
+#include <sonarello/property_bag.h>
 
 #include <QTemporaryDir>
 

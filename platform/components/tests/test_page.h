@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QLineEdit>
+#include <sonarello/property_page.h>
 
-#include "property_page.h"
+#include <QLineEdit>
 
 namespace components::testing {
 

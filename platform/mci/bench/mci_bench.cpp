@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +64,23 @@ mci::testing::Bytes benchSong() {
         kBeat, {conductor, piano.endOfTrack(), bass.endOfTrack(), strings.endOfTrack(), drums.endOfTrack()});
 }
 
+// Two minutes of one channel switching between two programs before each note, every 250 ms.
+mci::testing::Bytes programSwitches() {
+    TrackWriter track;
+    track.tempo(0, 500000);
+    for (int step = 0; step < 480; ++step) {
+        track.program(0, 0, step % 2 == 0 ? 0 : 48)
+            .noteOn(0, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .noteOff(40, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .event(8, {0xFF, 0x01, 0x00});
+    }
+    return mci::testing::midiFile(96, {track.endOfTrack()});
+}
+
 struct Setup {
     QTemporaryDir folder;
     std::string song;
+    std::string playing;  // the song that open() and the commands name
     mci::testing::OfflineAudioOutput offline;
     std::unique_ptr<mci::Service> offlineService;
     mci::Service* service = nullptr;
@@ -74,6 +89,7 @@ struct Setup {
     Setup() {
         song = folder.path().toStdString() + "/song.mid";
         mci::testing::writeFile(song, benchSong());
+        playing = song;
     }
 
     // Opens the song. The first open decides the service: the real one when its output opens, the
@@ -93,9 +109,9 @@ struct Setup {
         return service->sendString(openCommand(), nullptr);
     }
 
-    [[nodiscard]] std::string openCommand() const { return "open " + song + " type sequencer"; }
-    [[nodiscard]] std::string playCommand() const { return "play " + song + " from 0 notify"; }
-    [[nodiscard]] std::string closeCommand() const { return "close " + song; }
+    [[nodiscard]] std::string openCommand() const { return "open " + playing + " type sequencer"; }
+    [[nodiscard]] std::string playCommand() const { return "play " + playing + " from 0 notify"; }
+    [[nodiscard]] std::string closeCommand() const { return "close " + playing; }
 };
 
 Setup& setup() {
@@ -164,9 +180,10 @@ void settle(Setup& s) {
 }
 
 // Memory and processor time while the file plays: real playback for a few seconds, or the same
-// length rendered offline.
+// length rendered offline. Argument 0 plays the band above, 1 the game's own music.
 void BM_PlaybackCost(benchmark::State& state) {
     Setup& s = setup();
+    s.playing = state.range(0) == 0 ? s.song : std::string(MCI_BENCH_MUSIC);
     for ([[maybe_unused]] auto _ : state) {
         failIfNot(state, s.open(), "open");
         failIfNot(state, s.service->sendString(s.playCommand(), nullptr), "play");
@@ -190,9 +207,42 @@ void BM_PlaybackCost(benchmark::State& state) {
         state.counters["synthesis_core_pct"] = 100.0 * cpu / (s.realOutput ? wall : kPlaySeconds);
         failIfNot(state, s.service->sendString(s.closeCommand(), nullptr), "close");
     }
-    state.SetLabel(s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s");
+    s.playing = s.song;
+    state.SetLabel(std::string(state.range(0) == 0 ? "band, " : "musica.mid, ") +
+                   (s.realOutput ? "sound server, 4 s of playback" : "offline render of 4 s"));
 }
-BENCHMARK(BM_PlaybackCost)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackCost)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A play deep in a song of many program changes: the seek replays every change before the start.
+// Rendered offline, so the figure is the processor time of the first output period (2048 frames,
+// 46 ms of sound), which a real output must fill within those 46 ms; anything beyond delays the
+// start. The late_ms counter is that delay.
+void BM_DeepStartFirstPeriod(benchmark::State& state) {
+    QTemporaryDir folder;
+    const std::string song = folder.path().toStdString() + "/switches.mid";
+    mci::testing::writeFile(song, programSwitches());
+    mci::testing::OfflineAudioOutput output;
+    const std::unique_ptr<mci::Service> service = mci::createSequencerService(output);
+    constexpr int kPeriod = 2048;
+    double late = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        failIfNot(state, service->sendString("open " + song + " type sequencer", nullptr), "open");
+        failIfNot(state, service->sendString("play " + song + " from 100000 to 102000 notify", nullptr),
+                  "play");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(output.pull(kPeriod));
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        late = std::max(late, took - 1000.0 * kPeriod / 44100);
+        state.PauseTiming();
+        failIfNot(state, service->sendString("close " + song, nullptr), "close");
+        state.ResumeTiming();
+    }
+    state.counters["late_ms"] = late;
+}
+BENCHMARK(BM_DeepStartFirstPeriod)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
 void BM_OpenWithoutSoundServer(benchmark::State& state) {

@@ -1,10 +1,11 @@
-// Writes the fuzzers' seed corpora: valid files and commands, and a few near misses.
+// Writes the fuzzers' seed corpora: valid files, fonts and commands, and a few near misses.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "midi_writer.h"
+#include "sound_font_builder.h"
 
 namespace {
 
@@ -33,6 +34,21 @@ std::vector<Bytes> midiSeeds() {
     };
 }
 
+std::vector<Bytes> soundFontSeeds() {
+    mci::testing::SoundFontBuilder builder;
+    const std::uint16_t low = builder.sample("low", 40);
+    const std::uint16_t high = builder.sample("high", 30);
+    const std::uint16_t piano = builder.instrument("piano", {{low, 0, 59}, {high, 60, 127, 0, 99}}, true);
+    const std::uint16_t kit = builder.instrument("kit", {{high, 35, 36}});
+    builder.preset("Piano", 0, 0, {{piano}});
+    builder.preset("Piano 8", 8, 0, {{piano, 0, 64}});
+    builder.preset("Kit", 128, 0, {{kit}});
+    const Bytes font = builder.file();
+    mci::testing::SoundFontBuilder empty;
+    return {font, empty.file(),
+            Bytes(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2))};
+}
+
 const std::vector<std::string> kCommandSeeds = {
     "open /home/ugo/musica.mid type sequencer",
     "play /home/ugo/musica.mid from 0 notify",
@@ -51,7 +67,8 @@ void writeCorpus(const std::filesystem::path& folder, const std::vector<Bytes>& 
 
 }  // namespace
 
-// Usage: mci_fuzz_seeds FOLDER; makes FOLDER/midi and FOLDER/command, and empty work folders beside them.
+// Usage: mci_fuzz_seeds FOLDER; makes FOLDER/midi, FOLDER/command and FOLDER/soundfont, and empty work
+// folders beside them.
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: mci_fuzz_seeds FOLDER\n";
@@ -64,7 +81,9 @@ int main(int argc, char** argv) {
     }
     writeCorpus(root / "midi", midiSeeds());
     writeCorpus(root / "command", commands);
+    writeCorpus(root / "soundfont", soundFontSeeds());
     writeCorpus(root / "midi-work", {});
     writeCorpus(root / "command-work", {});
+    writeCorpus(root / "soundfont-work", {});
     return 0;
 }

@@ -228,6 +228,37 @@ TEST(MidiReader, FindsTheChannelsThatPlayBeforeTheirFirstProgramChange) {
     }
 }
 
+TEST(MidiReader, CollectsWhatEachChannelCanAskOfTheSynthesizer) {
+    const testing::Bytes song =
+        midiFile(96, {TrackWriter()
+                          .noteOn(0, 2, 40, 90)          // before any program: the default
+                          .event(0, {0xB2, 0x00, 0x08})  // bank select 8
+                          .event(0, {0xB2, 0x20, 0x05})  // its fine part selects nothing
+                          .program(0, 2, 33)
+                          .noteOn(0, 2, 50, 100)
+                          .event(0, {45, 70})  // running status: another note
+                          .event(0, {50, 0})   // velocity 0: a note-off
+                          .noteOn(0, 9, 36, 127)
+                          .event(0, {0xF0, 0x02, 0x7E, 0xF7})
+                          .endOfTrack()});
+    const MidiReadResult read = parseMidi(song);
+    ASSERT_EQ(read.error, Error::None);
+    const SongSounds& sounds = read.song->sounds;
+    const ChannelSounds& two = sounds.channels[2];
+    EXPECT_EQ(two.programs, std::bitset<128>().set(0).set(33));
+    EXPECT_EQ(two.banks, std::bitset<128>().set(0).set(8));
+    EXPECT_EQ(two.velocitiesByKey[40], std::bitset<128>().set(90));
+    EXPECT_EQ(two.velocitiesByKey[50], std::bitset<128>().set(100));
+    EXPECT_EQ(two.velocitiesByKey[45], std::bitset<128>().set(70));
+    EXPECT_EQ(sounds.channels[9].velocitiesByKey[36], std::bitset<128>().set(127));
+    EXPECT_EQ(sounds.channels[9].programs, std::bitset<128>().set(0));
+    EXPECT_TRUE(sounds.channels[9].soundsNotes());
+    EXPECT_FALSE(sounds.channels[3].soundsNotes());
+    EXPECT_EQ(sounds.channels[3].programs, std::bitset<128>());
+    EXPECT_TRUE(sounds.hasSystemExclusive);
+    EXPECT_FALSE(parseMidi(midiFile(96, {melody()})).song->sounds.hasSystemExclusive);
+}
+
 TEST(MidiReader, ReadsFilesAndRefusesWhatIsNotARegularFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

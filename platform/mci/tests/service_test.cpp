@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "midi_writer.h"
 #include "offline_audio_output.h"
 #include "sequencer_service.h"
+#include "sound_font_loader.h"
 #include "synthesizer.h"
 
 namespace mci {
@@ -77,6 +79,36 @@ testing::Bytes songWithProgramChange() {
 }
 
 constexpr int kDrumBank = 128;
+
+// Two minutes of channel 1 switching between the piano and the strings before each of its notes,
+// every 250 ms (480 program changes), over a drum beat.
+testing::Bytes programSwitches() {
+    TrackWriter track;
+    track.tempo(0, 500000);
+    for (int step = 0; step < 480; ++step) {
+        track.program(0, 0, step % 2 == 0 ? 0 : 48)
+            .noteOn(0, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .noteOn(0, 9, 36)
+            .noteOff(40, 0, static_cast<std::uint8_t>(60 + step % 12))
+            .noteOff(0, 9, 36)
+            .event(8, {0xFF, 0x01, 0x00});
+    }
+    return testing::midiFile(96, {track.endOfTrack()});
+}
+
+// The bank and program of every preset the synthesizer has loaded.
+std::set<std::pair<int, int>> loadedPresets() {
+    std::set<std::pair<int, int>> presets;
+    fluid_synth_t* synth = Synthesizer::shared()->synth();
+    for (int i = 0; i < fluid_synth_sfcount(synth); ++i) {
+        fluid_sfont_t* font = fluid_synth_get_sfont(synth, i);
+        fluid_sfont_iteration_start(font);
+        while (fluid_preset_t* preset = fluid_sfont_iteration_next(font)) {
+            presets.emplace(fluid_preset_get_banknum(preset), fluid_preset_get_num(preset));
+        }
+    }
+    return presets;
+}
 
 // The bank and program of the instrument that `channel` of the shared synthesizer holds.
 std::optional<std::pair<int, int>> instrumentOn(int channel) {
@@ -422,6 +454,42 @@ TEST_F(ServiceTest, AfterAnotherSongTheDefaultsStillSoundAndCloseLeavesNoInstrum
         ASSERT_EQ(send("close " + song), 0U);
         EXPECT_EQ(otherChannelsHoldingAnInstrument(-1), std::vector<int>{}) << "after the close";
     }
+}
+
+TEST_F(ServiceTest, OpenLoadsOnlyTheSongsInstrumentsAndCloseUnloadsThem) {
+    const std::string programmed = path("programmed.mid");
+    testing::writeFile(programmed, songWithProgramChange());
+    ASSERT_EQ(send("open " + programmed + " type sequencer"), 0U);
+    EXPECT_EQ(loadedPresets(), (std::set<std::pair<int, int>>{{0, 33}}));
+    ASSERT_EQ(send("close " + programmed), 0U);
+    EXPECT_EQ(fluid_synth_sfcount(Synthesizer::shared()->synth()), 0);
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(loadedPresets(), (std::set<std::pair<int, int>>{{0, 0}})) << "the next song's own";
+}
+
+TEST_F(ServiceTest, APlayDeepInASongOfManyProgramChangesStartsOnTimeAndReadsNoSoundFont) {
+    const std::string song = path("switches.mid");
+    testing::writeFile(song, programSwitches());
+    ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+    const std::uint64_t fileCalls = memorySoundFontFileCalls();
+    const std::pair<int, int> ranges[] = {{100000, 102000}, {0, 1000}, {119000, 120000}};
+    for (const auto& [from, to] : ranges) {
+        SCOPED_TRACE(from);
+        window.received.clear();
+        const std::int64_t start = clock;
+        ASSERT_EQ(
+            send("play " + song + " from " + std::to_string(from) + " to " + std::to_string(to) + " notify",
+                 &window),
+            0U);
+        const std::vector<float> sound = render(to - from + 100);
+        EXPECT_GT(rms(sound), kSound);
+        ASSERT_EQ(window.received.size(), 1U);
+        EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                    static_cast<double>(framesAt(to - from)), static_cast<double>(framesAt(20)));
+    }
+    EXPECT_EQ(memorySoundFontFileCalls(), fileCalls) << "program changes and seeks read no SoundFont";
+    EXPECT_EQ(loadedPresets(), (std::set<std::pair<int, int>>{{0, 0}, {0, 48}, {kDrumBank, 0}}));
 }
 
 TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne) {

@@ -9,8 +9,8 @@
 
 #include "class_factory.h"
 #include "control.h"
-#include "platform_components_export.h"
 #include "property_page.h"
+#include "sonarello/platform_components_export.h"
 
 class QLibrary;
 
@@ -41,7 +41,7 @@ struct Loaded {
 // among factories added in-process, in the component libraries of the search folders (found by
 // the metadata they carry, read without loading them), then in the registry (program id -> class
 // id -> library path, per user first, then system-wide). Libraries stay loaded for the life of the
-// process, since instances may outlive the loader.
+// process, since instances may outlive the loader. Use it on the user-interface thread only.
 class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
   public:
     // `registry` may be null: then only in-process factories and the search folders count.
@@ -51,8 +51,15 @@ class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
     ComponentLoader(const ComponentLoader&) = delete;
     ComponentLoader& operator=(const ComponentLoader&) = delete;
 
-    // The program's own folder, then the installed library folder beside it (../lib/tavoliere).
+    // The program's own folder, then each folder named in the environment variable
+    // SONARELLO_COMPONENT_PATH (separated by ":"), then the folder where component libraries are
+    // installed, found beside this framework library's own file (<libdir>/sonarello), so a
+    // prefix that is moved elsewhere still works.
     static QStringList defaultSearchFolders();
+
+    // The machine's registry (per user, then system-wide) for the registry route:
+    // ComponentLoader loader(ComponentLoader::defaultSearchFolders(), ComponentLoader::systemRegistry());
+    static registry::Registry* systemRegistry();
 
     // Makes a class available without a library (a host that links a component in, or a test).
     void addFactory(ClassFactory& factory);

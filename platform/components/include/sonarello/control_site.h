@@ -6,7 +6,7 @@
 
 #include "component_loader.h"
 #include "control.h"
-#include "platform_components_export.h"
+#include "sonarello/platform_components_export.h"
 #include "property_bag.h"
 
 namespace components {

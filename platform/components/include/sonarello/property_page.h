@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control.h"
-#include "platform_components_export.h"
+#include "sonarello/platform_components_export.h"
 
 class QPushButton;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform_components_export.h"
+#include "sonarello/platform_components_export.h"
 #include "property_bag.h"
 #include "type_info.h"
 #include "variant.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform_components_export.h"
+#include "sonarello/platform_components_export.h"
 #include "variant.h"
 
 namespace components {

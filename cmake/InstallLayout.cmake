@@ -1,0 +1,51 @@
+# Where things are installed, and the rules every shared library of ours follows.
+#
+#   <libdir>/libsonarello-*.so.3       the framework and the layers it shares with the component
+#   <libdir>/sonarello/                 component libraries (found by the framework, never linked)
+#   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
+#   <prefix>/bin/                       sonarello-host, tavoliere-engine
+#   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
+#
+# Every path between our files is relative ($ORIGIN), so an installed prefix can move.
+include(GNUInstallDirs)
+
+set(SONARELLO_VERSION 3.0.0)
+set(SONARELLO_SOVERSION 3)
+set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
+set(SONARELLO_PATH_VARIABLE "SONARELLO_COMPONENT_PATH")
+set(TAVOLIERE_PROGRAM_DIR "lib/tavoliere")
+
+# The RPATH that leads from files installed in `from_dir` to our shared libraries.
+function(sonarello_rpath_from from_dir out_var)
+  file(RELATIVE_PATH to_libdir "/${from_dir}" "/${CMAKE_INSTALL_LIBDIR}")
+  string(REGEX REPLACE "/$" "" to_libdir "${to_libdir}")
+  if(to_libdir STREQUAL "")
+    set(${out_var} "$ORIGIN" PARENT_SCOPE)
+  else()
+    set(${out_var} "$ORIGIN/${to_libdir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A shared layer of ours: versioned with the component (one soname for the whole runtime
+# package), installed to <libdir>. FOR_HOSTS marks the one library hosts link: it alone gets a
+# development link. It and the layers it links (IN_PACKAGE) are in the CMake package.
+function(sonarello_shared_library target output_name)
+  cmake_parse_arguments(ARG "FOR_HOSTS;IN_PACKAGE" "" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name}
+    VERSION ${SONARELLO_VERSION}
+    SOVERSION ${SONARELLO_SOVERSION}
+    INSTALL_RPATH "$ORIGIN")
+  if(ARG_FOR_HOSTS)
+    install(TARGETS ${target} EXPORT SonarelloTargets
+      LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+        COMPONENT libsonarello3
+        NAMELINK_COMPONENT libsonarello-dev)
+  elseif(ARG_IN_PACKAGE)
+    install(TARGETS ${target} EXPORT SonarelloTargets
+      LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT libsonarello3 NAMELINK_SKIP)
+  else()
+    install(TARGETS ${target}
+      LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT libsonarello3 NAMELINK_SKIP)
+  endif()
+endfunction()

@@ -1,0 +1,304 @@
+#include "reduced_sound_font.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <utility>
+
+namespace mci {
+namespace {
+
+constexpr std::size_t kDrumChannel = 9;
+constexpr std::uint16_t kDrumBank = 128;
+// The standard's silence after each sample's points.
+constexpr std::size_t kPadPoints = 46;
+
+using KeyVelocities = std::array<std::bitset<128>, 128>;
+
+void add(KeyVelocities& into, const KeyVelocities& from) {
+    for (std::size_t key = 0; key < into.size(); ++key) {
+        into.at(key) |= from.at(key);
+    }
+}
+
+// The keys and velocities a zone answers, as the synthesizer reads them: a key range only as the
+// first generator, a velocity range only after nothing but key ranges. Anything else answers all.
+struct ZoneRanges {
+    std::uint8_t keyLow = 0;
+    std::uint8_t keyHigh = 127;
+    std::uint8_t velocityLow = 0;
+    std::uint8_t velocityHigh = 127;
+
+    explicit ZoneRanges(std::span<const SoundFont::Generator> generators) {
+        bool onlyKeyRanges = true;
+        for (std::size_t i = 0; i < generators.size() && onlyKeyRanges; ++i) {
+            const SoundFont::Generator& g = generators[i];
+            const auto low = static_cast<std::uint8_t>(g.amount & 0xFFU);
+            const auto high = static_cast<std::uint8_t>(g.amount >> 8U);
+            if (g.operation == SoundFont::kKeyRange) {
+                if (i == 0 && low <= high && high < 128) {
+                    keyLow = low;
+                    keyHigh = high;
+                }
+            } else {
+                if (g.operation == SoundFont::kVelocityRange && low <= high && high < 128) {
+                    velocityLow = low;
+                    velocityHigh = high;
+                }
+                onlyKeyRanges = false;
+            }
+        }
+    }
+
+    // The notes of `played` inside the ranges.
+    [[nodiscard]] KeyVelocities within(const KeyVelocities& played) const {
+        std::bitset<128> velocities;
+        for (int v = velocityLow; v <= velocityHigh; ++v) {
+            velocities.set(static_cast<std::size_t>(v));
+        }
+        KeyVelocities inside{};
+        for (int key = keyLow; key <= keyHigh; ++key) {
+            inside.at(static_cast<std::size_t>(key)) = played.at(static_cast<std::size_t>(key)) & velocities;
+        }
+        return inside;
+    }
+};
+
+bool any(const KeyVelocities& notes) {
+    return std::any_of(notes.begin(), notes.end(), [](const std::bitset<128>& v) { return v.any(); });
+}
+
+// One level of the font: presets over instruments, or instruments over samples.
+struct Level {
+    const std::vector<SoundFont::Zone>& zones;
+    const std::vector<SoundFont::Generator>& generators;
+    const std::vector<SoundFont::Modulator>& modulators;
+    std::uint16_t terminal;  // the generator that names the level below
+
+    [[nodiscard]] std::span<const SoundFont::Generator> generatorsOf(std::size_t zone) const {
+        return std::span(generators)
+            .subspan(zones[zone].firstGenerator, zones[zone + 1].firstGenerator - zones[zone].firstGenerator);
+    }
+    // The index the zone names in the level below, if it names one.
+    [[nodiscard]] std::optional<std::uint16_t> target(std::size_t zone) const {
+        for (const SoundFont::Generator& g : generatorsOf(zone)) {
+            if (g.operation == terminal) {
+                return g.amount;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// Chooses the zones of one preset or instrument (zones first..last) that `notes` reach, and adds the
+// notes each one passes on to `below`. Zones that name nothing stay: the first is the global zone. If
+// a later one lacks a target, the first zone stays too, so the synthesizer finds the same global zone.
+std::vector<std::size_t> chooseZones(const Level& level, std::size_t first, std::size_t last,
+                                     const KeyVelocities& notes,
+                                     std::map<std::uint16_t, KeyVelocities>& below) {
+    bool strayGlobal = false;
+    for (std::size_t zone = first + 1; zone < last; ++zone) {
+        strayGlobal = strayGlobal || !level.target(zone);
+    }
+    std::vector<std::size_t> chosen;
+    for (std::size_t zone = first; zone < last; ++zone) {
+        const std::optional<std::uint16_t> target = level.target(zone);
+        if (!target) {
+            chosen.push_back(zone);
+            continue;
+        }
+        const KeyVelocities reached = ZoneRanges(level.generatorsOf(zone)).within(notes);
+        if (any(reached) || (zone == first && strayGlobal)) {
+            chosen.push_back(zone);
+            add(below[*target], reached);
+        }
+    }
+    return chosen;
+}
+
+// Copies the chosen zones into `out`: each zone's generators up to the one naming the level below,
+// renumbered by `renumber`, and its modulators.
+void copyZones(const Level& level, const std::vector<std::size_t>& chosen,
+               const std::map<std::uint16_t, std::uint16_t>& renumber, std::vector<SoundFont::Zone>& zones,
+               std::vector<SoundFont::Generator>& generators, std::vector<SoundFont::Modulator>& modulators) {
+    for (const std::size_t zone : chosen) {
+        zones.push_back(
+            {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
+        for (SoundFont::Generator g : level.generatorsOf(zone)) {
+            if (g.operation == level.terminal) {
+                g.amount = renumber.at(g.amount);
+                generators.push_back(g);
+                break;
+            }
+            generators.push_back(g);
+        }
+        modulators.insert(modulators.end(), level.modulators.begin() + level.zones[zone].firstModulator,
+                          level.modulators.begin() + level.zones[zone + 1].firstModulator);
+    }
+}
+
+void closeLevel(const Level& level, std::vector<SoundFont::Zone>& zones,
+                std::vector<SoundFont::Generator>& generators,
+                std::vector<SoundFont::Modulator>& modulators) {
+    zones.push_back(
+        {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
+    generators.push_back(level.generators.back());
+    modulators.push_back(level.modulators.back());
+}
+
+// The notes each preset of `font` can be asked to play.
+std::map<std::size_t, KeyVelocities> selectPresets(const SoundFont& font, const SongSounds& sounds) {
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> byNumber;
+    for (std::size_t i = 0; i + 1 < font.presets.size(); ++i) {
+        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(i);
+    }
+    std::map<std::size_t, KeyVelocities> selected;
+    for (std::size_t c = 0; c < sounds.channels.size(); ++c) {
+        const ChannelSounds& channel = sounds.channels.at(c);
+        std::bitset<128> programs = channel.programs;
+        if (sounds.hasSystemExclusive && channel.soundsNotes()) {
+            programs.set(0);  // a reset gives every channel its default
+        }
+        const auto select = [&](std::uint16_t bank, std::uint16_t program) {
+            const auto found = byNumber.find({bank, program});
+            if (found == byNumber.end()) {
+                return false;
+            }
+            for (const std::size_t preset : found->second) {
+                add(selected[preset], channel.velocitiesByKey);
+            }
+            return true;
+        };
+        for (std::uint16_t program = 0; program < 128; ++program) {
+            if (!programs[program]) {
+                continue;
+            }
+            if (c == kDrumChannel || sounds.hasSystemExclusive) {
+                static_cast<void>(select(kDrumBank, program) || select(kDrumBank, 0));
+            }
+            if (c == kDrumChannel && !sounds.hasSystemExclusive) {
+                continue;
+            }
+            for (std::uint16_t bank = 0; bank < 128; ++bank) {
+                if (channel.banks[bank]) {
+                    static_cast<void>(select(bank, program) || select(0, program) || select(0, 0));
+                }
+            }
+        }
+    }
+    return selected;
+}
+
+std::uint32_t lowestPoint(const SoundFont::Sample& s) {
+    return std::min({s.start, s.end, s.loopStart, s.loopEnd});
+}
+std::uint32_t highestPoint(const SoundFont::Sample& s) {
+    return std::max({s.start, s.end, s.loopStart, s.loopEnd});
+}
+
+// Copies the points of the chosen samples, each followed by silence, and renumbers their headers.
+void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
+                 std::map<std::uint16_t, std::uint16_t>& renumber, SoundFont& out,
+                 std::vector<std::uint8_t>& points, std::vector<std::uint8_t>& lowBytes) {
+    std::size_t total = 0;
+    for (const auto& entry : used) {
+        renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
+        const SoundFont::Sample& sample = whole.samples.at(entry.first);
+        if ((sample.type & SoundFont::kRomSample) == 0) {
+            total += highestPoint(sample) - lowestPoint(sample) + kPadPoints;
+        }
+    }
+    // Copied once: every page of these buffers costs a fault.
+    points.reserve(2 * total);
+    lowBytes.reserve(whole.sampleLowBytes.empty() ? 0 : total + 1);
+    for (const auto& [index, notes] : used) {
+        SoundFont::Sample sample = whole.samples.at(index);
+        if ((sample.type & SoundFont::kRomSample) == 0) {
+            // The points may come in any order; keep all four where they were relative to each other.
+            const std::uint32_t low = lowestPoint(sample);
+            const std::uint32_t high = highestPoint(sample);
+            const auto base = static_cast<std::uint32_t>(points.size() / 2);
+            points.insert(points.end(), whole.samplePoints.begin() + 2 * std::ptrdiff_t{low},
+                          whole.samplePoints.begin() + 2 * std::ptrdiff_t{high});
+            points.insert(points.end(), 2 * kPadPoints, 0);
+            if (!whole.sampleLowBytes.empty()) {
+                lowBytes.insert(lowBytes.end(), whole.sampleLowBytes.begin() + std::ptrdiff_t{low},
+                                whole.sampleLowBytes.begin() + std::ptrdiff_t{high});
+                lowBytes.insert(lowBytes.end(), kPadPoints, 0);
+            }
+            for (std::uint32_t* point : {&sample.start, &sample.end, &sample.loopStart, &sample.loopEnd}) {
+                *point = *point - low + base;
+            }
+        }
+        const auto link = renumber.find(sample.link);
+        sample.link = link == renumber.end() ? 0 : link->second;
+        out.samples.push_back(sample);
+    }
+    SoundFont::Sample terminal = whole.samples.back();
+    out.samples.push_back(terminal);
+    if (lowBytes.size() % 2 != 0) {
+        lowBytes.push_back(0);
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSounds& sounds) {
+    const Level presets{whole.presetZones, whole.presetGenerators, whole.presetModulators,
+                        SoundFont::kInstrument};
+    const Level instruments{whole.instrumentZones, whole.instrumentGenerators, whole.instrumentModulators,
+                            SoundFont::kSampleId};
+
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> presetZones;
+    std::map<std::uint16_t, KeyVelocities> instrumentNotes;
+    for (const auto& [preset, notes] : selectPresets(whole, sounds)) {
+        presetZones.emplace_back(
+            preset, chooseZones(presets, whole.presets[preset].firstZone, whole.presets[preset + 1].firstZone,
+                                notes, instrumentNotes));
+    }
+    std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> instrumentZones;
+    std::map<std::uint16_t, KeyVelocities> sampleNotes;
+    for (const auto& [instrument, notes] : instrumentNotes) {
+        instrumentZones.emplace_back(
+            instrument, chooseZones(instruments, whole.instruments[instrument].firstZone,
+                                    whole.instruments[instrument + 1U].firstZone, notes, sampleNotes));
+    }
+
+    SoundFont out;
+    out.info = whole.info;
+    std::vector<std::uint8_t> points;
+    std::vector<std::uint8_t> lowBytes;
+    std::map<std::uint16_t, std::uint16_t> sampleNumbers;
+    copySamples(whole, sampleNotes, sampleNumbers, out, points, lowBytes);
+    out.samplePoints = points;
+    out.sampleLowBytes = lowBytes;
+
+    std::map<std::uint16_t, std::uint16_t> instrumentNumbers;
+    for (const auto& [instrument, zones] : instrumentZones) {
+        instrumentNumbers[instrument] = static_cast<std::uint16_t>(out.instruments.size());
+        SoundFont::Instrument record = whole.instruments[instrument];
+        record.firstZone = static_cast<std::uint16_t>(out.instrumentZones.size());
+        out.instruments.push_back(record);
+        copyZones(instruments, zones, sampleNumbers, out.instrumentZones, out.instrumentGenerators,
+                  out.instrumentModulators);
+    }
+    SoundFont::Instrument lastInstrument = whole.instruments.back();
+    lastInstrument.firstZone = static_cast<std::uint16_t>(out.instrumentZones.size());
+    out.instruments.push_back(lastInstrument);
+    closeLevel(instruments, out.instrumentZones, out.instrumentGenerators, out.instrumentModulators);
+
+    for (const auto& [preset, zones] : presetZones) {
+        SoundFont::Preset record = whole.presets[preset];
+        record.firstZone = static_cast<std::uint16_t>(out.presetZones.size());
+        out.presets.push_back(record);
+        copyZones(presets, zones, instrumentNumbers, out.presetZones, out.presetGenerators,
+                  out.presetModulators);
+    }
+    SoundFont::Preset lastPreset = whole.presets.back();
+    lastPreset.firstZone = static_cast<std::uint16_t>(out.presetZones.size());
+    out.presets.push_back(lastPreset);
+    closeLevel(presets, out.presetZones, out.presetGenerators, out.presetModulators);
+    return writeSoundFont(out);
+}
+
+}  // namespace mci

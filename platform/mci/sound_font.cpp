@@ -1,0 +1,426 @@
+#include "sound_font.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mci {
+namespace {
+
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::size_t kPresetBytes = 38;
+constexpr std::size_t kZoneBytes = 4;
+constexpr std::size_t kModulatorBytes = 10;
+constexpr std::size_t kGeneratorBytes = 4;
+constexpr std::size_t kInstrumentBytes = 22;
+constexpr std::size_t kSampleBytes = 46;
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::uint32_t littleEndian(Bytes bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = count; i > 0; --i) {
+        value = (value << 8U) | bytes[at + i - 1];
+    }
+    return value;
+}
+
+bool hasTag(Bytes bytes, std::size_t at, std::string_view tag) {
+    return bytes.size() - at >= 4 &&
+           std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+struct Chunk {
+    std::string_view tag;  // views the bytes
+    Bytes body;
+};
+
+// Splits `bytes` into its chunks; false when one reaches beyond the end. A pad byte after an odd
+// body may be missing at the very end.
+bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < kChunkHeaderBytes) {
+            return false;
+        }
+        const std::size_t size = littleEndian(bytes, pos + 4, 4);
+        if (bytes.size() - pos - kChunkHeaderBytes < size) {
+            return false;
+        }
+        chunks.push_back({std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), 4),
+                          bytes.subspan(pos + kChunkHeaderBytes, size)});
+        pos += std::min(kChunkHeaderBytes + size + (size & 1U), bytes.size() - pos);
+    }
+    return true;
+}
+
+// The body of the only chunk tagged `tag`, or nothing when there is none or more than one.
+std::optional<Bytes> onlyChunk(const std::vector<Chunk>& chunks, std::string_view tag) {
+    std::optional<Bytes> found;
+    for (const Chunk& chunk : chunks) {
+        if (chunk.tag == tag) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = chunk.body;
+        }
+    }
+    return found;
+}
+
+SoundFont::Name nameAt(Bytes bytes, std::size_t at) {
+    SoundFont::Name name{};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), name.size(), name.begin());
+    return name;
+}
+
+template <typename Record, typename Decode>
+SoundFontError readTable(Bytes body, std::size_t recordBytes, std::vector<Record>& records, Decode decode) {
+    if (body.size() % recordBytes != 0 || body.empty()) {
+        return SoundFontError::BadRecordSize;
+    }
+    records.reserve(body.size() / recordBytes);
+    for (std::size_t at = 0; at < body.size(); at += recordBytes) {
+        records.push_back(decode(body.subspan(at, recordBytes)));
+    }
+    return SoundFontError::None;
+}
+
+SoundFont::Zone decodeZone(Bytes r) {
+    return {static_cast<std::uint16_t>(littleEndian(r, 0, 2)),
+            static_cast<std::uint16_t>(littleEndian(r, 2, 2))};
+}
+SoundFont::Modulator decodeModulator(Bytes r) {
+    SoundFont::Modulator modulator{};
+    std::copy(r.begin(), r.end(), modulator.begin());
+    return modulator;
+}
+SoundFont::Generator decodeGenerator(Bytes r) {
+    return {static_cast<std::uint16_t>(littleEndian(r, 0, 2)),
+            static_cast<std::uint16_t>(littleEndian(r, 2, 2))};
+}
+
+SoundFontError readTables(const std::vector<Chunk>& chunks, SoundFont& font) {
+    const char* const tags[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    std::array<Bytes, std::size(tags)> bodies;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const std::optional<Bytes> body = onlyChunk(chunks, tags[i]);
+        if (!body) {
+            return SoundFontError::MissingChunk;
+        }
+        bodies.at(i) = *body;
+    }
+    const SoundFontError errors[] = {
+        readTable(bodies[0], kPresetBytes, font.presets,
+                  [](Bytes r) {
+                      return SoundFont::Preset{nameAt(r, 0),
+                                               static_cast<std::uint16_t>(littleEndian(r, 20, 2)),
+                                               static_cast<std::uint16_t>(littleEndian(r, 22, 2)),
+                                               static_cast<std::uint16_t>(littleEndian(r, 24, 2)),
+                                               littleEndian(r, 26, 4),
+                                               littleEndian(r, 30, 4),
+                                               littleEndian(r, 34, 4)};
+                  }),
+        readTable(bodies[1], kZoneBytes, font.presetZones, decodeZone),
+        readTable(bodies[2], kModulatorBytes, font.presetModulators, decodeModulator),
+        readTable(bodies[3], kGeneratorBytes, font.presetGenerators, decodeGenerator),
+        readTable(bodies[4], kInstrumentBytes, font.instruments,
+                  [](Bytes r) {
+                      return SoundFont::Instrument{nameAt(r, 0),
+                                                   static_cast<std::uint16_t>(littleEndian(r, 20, 2))};
+                  }),
+        readTable(bodies[5], kZoneBytes, font.instrumentZones, decodeZone),
+        readTable(bodies[6], kModulatorBytes, font.instrumentModulators, decodeModulator),
+        readTable(bodies[7], kGeneratorBytes, font.instrumentGenerators, decodeGenerator),
+        readTable(bodies[8], kSampleBytes, font.samples,
+                  [](Bytes r) {
+                      return SoundFont::Sample{nameAt(r, 0),
+                                               littleEndian(r, 20, 4),
+                                               littleEndian(r, 24, 4),
+                                               littleEndian(r, 28, 4),
+                                               littleEndian(r, 32, 4),
+                                               littleEndian(r, 36, 4),
+                                               r[40],
+                                               static_cast<std::int8_t>(r[41]),
+                                               static_cast<std::uint16_t>(littleEndian(r, 42, 2)),
+                                               static_cast<std::uint16_t>(littleEndian(r, 44, 2))};
+                  }),
+    };
+    for (const SoundFontError error : errors) {
+        if (error != SoundFontError::None) {
+            return error;
+        }
+    }
+    return SoundFontError::None;
+}
+
+// True when first(record) never falls and the terminal record's is the last index of the next table.
+template <typename Record, typename First>
+bool closes(const std::vector<Record>& records, std::size_t nextCount, First first) {
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (first(records[i]) < first(records[i - 1])) {
+            return false;
+        }
+    }
+    return first(records.back()) == nextCount - 1;
+}
+
+// True when the first generator `terminal` of every zone has an amount below `count`.
+bool terminalsInRange(const std::vector<SoundFont::Zone>& zones,
+                      const std::vector<SoundFont::Generator>& generators, std::uint16_t terminal,
+                      std::size_t count) {
+    for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone) {
+        const auto begin = generators.begin() + zones[zone].firstGenerator;
+        const auto end = generators.begin() + zones[zone + 1].firstGenerator;
+        const auto found = std::find_if(begin, end, [terminal](const SoundFont::Generator& generator) {
+            return generator.operation == terminal;
+        });
+        if (found != end && found->amount >= count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SoundFontError checkIndices(const SoundFont& font) {
+    const auto zone = [](const auto& record) { return record.firstZone; };
+    const auto generator = [](const SoundFont::Zone& z) { return z.firstGenerator; };
+    const auto modulator = [](const SoundFont::Zone& z) { return z.firstModulator; };
+    if (!closes(font.presets, font.presetZones.size(), zone) ||
+        !closes(font.presetZones, font.presetGenerators.size(), generator) ||
+        !closes(font.presetZones, font.presetModulators.size(), modulator) ||
+        !closes(font.instruments, font.instrumentZones.size(), zone) ||
+        !closes(font.instrumentZones, font.instrumentGenerators.size(), generator) ||
+        !closes(font.instrumentZones, font.instrumentModulators.size(), modulator)) {
+        return SoundFontError::IndexOutOfOrder;
+    }
+    if (!terminalsInRange(font.presetZones, font.presetGenerators, SoundFont::kInstrument,
+                          font.instruments.size() - 1) ||
+        !terminalsInRange(font.instrumentZones, font.instrumentGenerators, SoundFont::kSampleId,
+                          font.samples.size() - 1)) {
+        return SoundFontError::IndexOutOfRange;
+    }
+    const std::size_t points = font.samplePoints.size() / 2;
+    for (std::size_t i = 0; i + 1 < font.samples.size(); ++i) {
+        const SoundFont::Sample& s = font.samples[i];
+        if ((s.type & SoundFont::kRomSample) == 0 &&
+            std::max({s.start, s.end, s.loopStart, s.loopEnd}) > points) {
+            return SoundFontError::SampleOutOfRange;
+        }
+    }
+    return SoundFontError::None;
+}
+
+// Writes little-endian numbers and chunks into a growing file.
+class Writer {
+  public:
+    void reserve(std::size_t size) { bytes_.reserve(size); }
+    void tag(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    void number(std::uint32_t value, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    void raw(Bytes data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+    void name(const SoundFont::Name& name) {
+        raw({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+    }
+
+    // Starts a chunk (a list when `type` is given); returns where its size goes.
+    std::size_t open(std::string_view chunkTag, std::string_view type = {}) {
+        tag(chunkTag);
+        const std::size_t at = bytes_.size();
+        number(0, 4);
+        tag(type);
+        return at;
+    }
+    void close(std::size_t sizeAt) {
+        const auto size = static_cast<std::uint32_t>(bytes_.size() - sizeAt - 4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes_[sizeAt + i] = static_cast<std::uint8_t>(size >> (8 * i));
+        }
+        if (size % 2 != 0) {
+            bytes_.push_back(0);
+        }
+    }
+
+    template <typename Record, typename Encode>
+    void table(std::string_view chunkTag, const std::vector<Record>& records, Encode encode) {
+        const std::size_t at = open(chunkTag);
+        for (const Record& record : records) {
+            encode(*this, record);
+        }
+        close(at);
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+void writeZone(Writer& w, const SoundFont::Zone& z) {
+    w.number(z.firstGenerator, 2);
+    w.number(z.firstModulator, 2);
+}
+void writeModulator(Writer& w, const SoundFont::Modulator& m) { w.raw(m); }
+void writeGenerator(Writer& w, const SoundFont::Generator& g) {
+    w.number(g.operation, 2);
+    w.number(g.amount, 2);
+}
+
+}  // namespace
+
+std::string_view soundFontErrorText(SoundFontError error) {
+    switch (error) {
+        case SoundFontError::None:
+            return "no error";
+        case SoundFontError::NotSoundFont:
+            return "not a SoundFont 2 file";
+        case SoundFontError::ChunkOverrun:
+            return "a chunk reaches beyond its list or the file";
+        case SoundFontError::MissingChunk:
+            return "a required list or chunk is missing or repeated";
+        case SoundFontError::UnsupportedVersion:
+            return "not a version 2 SoundFont";
+        case SoundFontError::BadRecordSize:
+            return "a table is not a whole number of records or lacks its terminal record";
+        case SoundFontError::IndexOutOfOrder:
+            return "a table's indices fall or do not match the next table";
+        case SoundFontError::IndexOutOfRange:
+            return "a zone names a missing instrument or sample";
+        case SoundFontError::SampleOutOfRange:
+            return "a sample lies beyond the sample data";
+    }
+    return "unknown error";
+}
+
+SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
+    const auto failed = [](SoundFontError error) { return SoundFontReadResult{std::nullopt, error}; };
+    if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "sfbk")) {
+        return failed(SoundFontError::NotSoundFont);
+    }
+    const std::size_t riffSize = littleEndian(bytes, 4, 4);
+    if (riffSize < 4 || bytes.size() - kChunkHeaderBytes < riffSize) {
+        return failed(SoundFontError::ChunkOverrun);
+    }
+    std::vector<Chunk> top;
+    if (!splitChunks(bytes.subspan(12, riffSize - 4), top)) {
+        return failed(SoundFontError::ChunkOverrun);
+    }
+    // The three lists, by their type.
+    std::array<std::optional<Bytes>, 3> lists;
+    const std::string_view listTypes[] = {"INFO", "sdta", "pdta"};
+    for (const Chunk& chunk : top) {
+        if (chunk.tag != "LIST" || chunk.body.size() < 4) {
+            continue;
+        }
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            if (hasTag(chunk.body, 0, listTypes[i])) {
+                if (lists.at(i)) {
+                    return failed(SoundFontError::MissingChunk);
+                }
+                lists.at(i) = chunk.body.subspan(4);
+            }
+        }
+    }
+    if (!lists[0] || !lists[1] || !lists[2]) {
+        return failed(SoundFontError::MissingChunk);
+    }
+    std::vector<Chunk> info;
+    std::vector<Chunk> sampleData;
+    std::vector<Chunk> tables;
+    if (!splitChunks(*lists[0], info) || !splitChunks(*lists[1], sampleData) ||
+        !splitChunks(*lists[2], tables)) {
+        return failed(SoundFontError::ChunkOverrun);
+    }
+    const std::optional<Bytes> version = onlyChunk(info, "ifil");
+    const std::optional<Bytes> points = onlyChunk(sampleData, "smpl");
+    if (!version || !points) {
+        return failed(SoundFontError::MissingChunk);
+    }
+    if (version->size() != 4 || littleEndian(*version, 0, 2) != 2) {
+        return failed(SoundFontError::UnsupportedVersion);
+    }
+    SoundFont font;
+    font.info = *lists[0];
+    font.samplePoints = points->first(points->size() & ~std::size_t{1});
+    for (const Chunk& chunk : sampleData) {
+        if (chunk.tag == "sm24") {
+            if (!font.sampleLowBytes.empty() || chunk.body.size() < font.samplePoints.size() / 2) {
+                return failed(SoundFontError::BadRecordSize);
+            }
+            font.sampleLowBytes = chunk.body.first(font.samplePoints.size() / 2);
+        }
+    }
+    if (const SoundFontError error = readTables(tables, font); error != SoundFontError::None) {
+        return failed(error);
+    }
+    if (const SoundFontError error = checkIndices(font); error != SoundFontError::None) {
+        return failed(error);
+    }
+    return {std::move(font), SoundFontError::None};
+}
+
+std::vector<std::uint8_t> writeSoundFont(const SoundFont& font) {
+    Writer w;
+    constexpr std::size_t kListsAndChunks = 16 * kChunkHeaderBytes;
+    w.reserve(kListsAndChunks + font.info.size() + font.samplePoints.size() + font.sampleLowBytes.size() +
+              kPresetBytes * font.presets.size() +
+              kZoneBytes * (font.presetZones.size() + font.instrumentZones.size()) +
+              kModulatorBytes * (font.presetModulators.size() + font.instrumentModulators.size()) +
+              kGeneratorBytes * (font.presetGenerators.size() + font.instrumentGenerators.size()) +
+              kInstrumentBytes * font.instruments.size() + kSampleBytes * font.samples.size());
+    const std::size_t riff = w.open("RIFF", "sfbk");
+    const std::size_t info = w.open("LIST", "INFO");
+    w.raw(font.info);
+    w.close(info);
+
+    const std::size_t sampleData = w.open("LIST", "sdta");
+    const std::size_t points = w.open("smpl");
+    w.raw(font.samplePoints);
+    w.close(points);
+    if (!font.sampleLowBytes.empty()) {
+        const std::size_t lowBytes = w.open("sm24");
+        w.raw(font.sampleLowBytes);
+        w.close(lowBytes);
+    }
+    w.close(sampleData);
+
+    const std::size_t tables = w.open("LIST", "pdta");
+    w.table("phdr", font.presets, [](Writer& out, const SoundFont::Preset& p) {
+        out.name(p.name);
+        out.number(p.program, 2);
+        out.number(p.bank, 2);
+        out.number(p.firstZone, 2);
+        out.number(p.library, 4);
+        out.number(p.genre, 4);
+        out.number(p.morphology, 4);
+    });
+    w.table("pbag", font.presetZones, writeZone);
+    w.table("pmod", font.presetModulators, writeModulator);
+    w.table("pgen", font.presetGenerators, writeGenerator);
+    w.table("inst", font.instruments, [](Writer& out, const SoundFont::Instrument& i) {
+        out.name(i.name);
+        out.number(i.firstZone, 2);
+    });
+    w.table("ibag", font.instrumentZones, writeZone);
+    w.table("imod", font.instrumentModulators, writeModulator);
+    w.table("igen", font.instrumentGenerators, writeGenerator);
+    w.table("shdr", font.samples, [](Writer& out, const SoundFont::Sample& s) {
+        out.name(s.name);
+        out.number(s.start, 4);
+        out.number(s.end, 4);
+        out.number(s.loopStart, 4);
+        out.number(s.loopEnd, 4);
+        out.number(s.sampleRate, 4);
+        out.number(s.originalPitch, 1);
+        out.number(static_cast<std::uint8_t>(s.pitchCorrection), 1);
+        out.number(s.link, 2);
+        out.number(s.type, 2);
+    });
+    w.close(tables);
+    w.close(riff);
+    return w.take();
+}
+
+}  // namespace mci

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace mci {
+
+// The records of a SoundFont 2 file ("sfbk"). Every table ends with its terminal record, so the zones
+// of preset i are presetZones[presets[i].firstZone] up to presetZones[presets[i + 1].firstZone], and
+// likewise for zones, instruments, generators and modulators.
+struct SoundFont {
+    using Name = std::array<char, 20>;
+
+    struct Preset {
+        Name name{};
+        std::uint16_t program = 0;
+        std::uint16_t bank = 0;
+        std::uint16_t firstZone = 0;
+        std::uint32_t library = 0;
+        std::uint32_t genre = 0;
+        std::uint32_t morphology = 0;
+    };
+    struct Zone {
+        std::uint16_t firstGenerator = 0;
+        std::uint16_t firstModulator = 0;
+    };
+    using Modulator = std::array<std::uint8_t, 10>;  // kept as read: it holds no index into other tables
+    struct Generator {
+        std::uint16_t operation = 0;
+        std::uint16_t amount = 0;
+    };
+    struct Instrument {
+        Name name{};
+        std::uint16_t firstZone = 0;
+    };
+    struct Sample {
+        Name name{};
+        std::uint32_t start = 0;  // in sample points of the sample data
+        std::uint32_t end = 0;
+        std::uint32_t loopStart = 0;
+        std::uint32_t loopEnd = 0;
+        std::uint32_t sampleRate = 0;
+        std::uint8_t originalPitch = 0;
+        std::int8_t pitchCorrection = 0;
+        std::uint16_t link = 0;
+        std::uint16_t type = 0;
+    };
+
+    static constexpr std::uint16_t kKeyRange = 43;
+    static constexpr std::uint16_t kVelocityRange = 44;
+    static constexpr std::uint16_t kInstrument = 41;  // ends a preset zone's generators
+    static constexpr std::uint16_t kSampleId = 53;    // ends an instrument zone's generators
+    static constexpr std::uint16_t kRomSample = 0x8000;
+
+    std::span<const std::uint8_t> info;            // the body of the "INFO" list after its type, as read
+    std::span<const std::uint8_t> samplePoints;    // "smpl": 16-bit little-endian points
+    std::span<const std::uint8_t> sampleLowBytes;  // "sm24": the low byte of each point, or empty
+    std::vector<Preset> presets;
+    std::vector<Zone> presetZones;
+    std::vector<Modulator> presetModulators;
+    std::vector<Generator> presetGenerators;
+    std::vector<Instrument> instruments;
+    std::vector<Zone> instrumentZones;
+    std::vector<Modulator> instrumentModulators;
+    std::vector<Generator> instrumentGenerators;
+    std::vector<Sample> samples;
+};
+
+enum class SoundFontError {
+    None,
+    NotSoundFont,        // no "RIFF" form of type "sfbk"
+    ChunkOverrun,        // a chunk reaches beyond its list or the file
+    MissingChunk,        // a required list or chunk is absent or repeated
+    UnsupportedVersion,  // "ifil" is not version 2
+    BadRecordSize,       // a table's size is not a whole number of records, or it lacks its terminal
+    IndexOutOfOrder,     // a table's first-record indices fall, or its terminal does not close it
+    IndexOutOfRange,     // a zone names an instrument or sample that does not exist
+    SampleOutOfRange,    // a sample's points lie beyond the sample data
+};
+
+[[nodiscard]] std::string_view soundFontErrorText(SoundFontError error);
+
+struct SoundFontReadResult {
+    std::optional<SoundFont>
+        font;  // present exactly when error is SoundFontError::None; views into the bytes
+    SoundFontError error = SoundFontError::None;
+};
+
+// Reads and checks a whole SoundFont 2 file: the "RIFF" form "sfbk" with its "INFO" (holding "ifil"
+// version 2), "sdta" ("smpl", optionally "sm24") and "pdta" lists, each once, chunks inside their
+// lists; the nine "pdta" tables once each, of whole records and at least their terminal record;
+// first-record indices that never fall and whose terminal closes the next table; the first
+// instrument or sample generator of every zone naming an existing one; and every sample's start, end
+// and loop points inside the sample data (ROM samples excepted). Unknown chunks are skipped.
+[[nodiscard]] SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes);
+
+// The file of `font`, with "sm24" only when it has low bytes.
+[[nodiscard]] std::vector<std::uint8_t> writeSoundFont(const SoundFont& font);
+
+}  // namespace mci

@@ -1,0 +1,156 @@
+#include "sound_font_loader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "mapped_file.h"
+#include "reduced_sound_font.h"
+#include "sound_font.h"
+
+namespace mci {
+namespace {
+
+constexpr const char* kSoundFonts[] = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+
+std::atomic<std::uint64_t> fileCalls{0};
+
+// The fonts being loaded, by the name the synthesizer is given. A font is here only during its load.
+class MemoryFiles {
+  public:
+    static MemoryFiles& instance() {
+        static MemoryFiles files;
+        return files;
+    }
+
+    std::string add(std::span<const std::uint8_t> bytes) {
+        const std::lock_guard lock(mutex_);
+        std::string name = "memory-soundfont-" + std::to_string(++count_) + ".sf2";
+        files_.emplace(name, bytes);
+        return name;
+    }
+    void remove(const std::string& name) {
+        const std::lock_guard lock(mutex_);
+        files_.erase(name);
+    }
+    std::optional<std::span<const std::uint8_t>> find(const char* name) {
+        const std::lock_guard lock(mutex_);
+        const auto found = files_.find(name);
+        if (found == files_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, std::span<const std::uint8_t>, std::less<>> files_;
+    std::uint64_t count_ = 0;
+};
+
+struct OpenFile {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+void* openFile(const char* name) {
+    ++fileCalls;
+    const std::optional<std::span<const std::uint8_t>> bytes = MemoryFiles::instance().find(name);
+    return bytes ? new OpenFile{*bytes} : nullptr;
+}
+
+int readFile(void* buffer, fluid_long_long_t count, void* handle) {
+    ++fileCalls;
+    auto& file = *static_cast<OpenFile*>(handle);
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.bytes.size() - file.position) {
+        return FLUID_FAILED;
+    }
+    std::memcpy(buffer, file.bytes.data() + file.position, static_cast<std::size_t>(count));
+    file.position += static_cast<std::size_t>(count);
+    return FLUID_OK;
+}
+
+int seekFile(void* handle, fluid_long_long_t offset, int origin) {
+    ++fileCalls;
+    auto& file = *static_cast<OpenFile*>(handle);
+    fluid_long_long_t base = 0;
+    if (origin == SEEK_CUR) {
+        base = static_cast<fluid_long_long_t>(file.position);
+    } else if (origin == SEEK_END) {
+        base = static_cast<fluid_long_long_t>(file.bytes.size());
+    } else if (origin != SEEK_SET) {
+        return FLUID_FAILED;
+    }
+    const fluid_long_long_t target = base + offset;
+    if (target < 0 || static_cast<std::uint64_t>(target) > file.bytes.size()) {
+        return FLUID_FAILED;
+    }
+    file.position = static_cast<std::size_t>(target);
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellFile(void* handle) {
+    return static_cast<fluid_long_long_t>(static_cast<OpenFile*>(handle)->position);
+}
+
+int closeFile(void* handle) {
+    delete static_cast<OpenFile*>(handle);
+    return FLUID_OK;
+}
+
+bool isSoundFont(const std::string& path) {
+    const std::optional<MappedFile> file = MappedFile::open(path);
+    return file && readSoundFont(file->bytes()).font.has_value();
+}
+
+}  // namespace
+
+std::optional<std::string> findSoundFont() {
+    for (const char* path : kSoundFonts) {
+        if (isSoundFont(path)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) {
+        return;
+    }
+    fluid_sfloader_set_callbacks(loader, openFile, readFile, seekFile, tellFile, closeFile);
+    fluid_synth_add_sfloader(synth, loader);  // the synthesizer owns it now
+}
+
+int loadSoundFontFor(fluid_synth_t* synth, const std::string& path, const SongSounds& sounds) {
+    std::vector<std::uint8_t> reduced;
+    {
+        const std::optional<MappedFile> file = MappedFile::open(path);
+        if (!file) {
+            return FLUID_FAILED;
+        }
+        const SoundFontReadResult read = readSoundFont(file->bytes());
+        if (!read.font) {
+            return FLUID_FAILED;
+        }
+        reduced = reducedSoundFont(*read.font, sounds);
+    }
+    MemoryFiles& files = MemoryFiles::instance();
+    const std::string name = files.add(reduced);
+    const int id = fluid_synth_sfload(synth, name.c_str(), 0);
+    files.remove(name);
+    return id;
+}
+
+std::uint64_t memorySoundFontFileCalls() { return fileCalls.load(); }
+
+}  // namespace mci
