@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,19 +68,20 @@ class Form1Test : public ::testing::Test {
     // waiting for a click that may never come.
     void RunGameStartedBy(const std::function<void()>& start, const std::function<void(int turn)>& turn) {
         int turns = 0;
-        const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
-            QMetaObject::invokeMethod(
-                form.get(),
-                [&] {
-                    if (!HasFailure()) {
-                        turn(turns++);
-                    }
-                    if (HasFailure()) {
-                        EndWaitWithoutMove();
-                    }
-                },
-                Qt::QueuedConnection);
+        // The turn runs once the wait has begun dispatching events.
+        QTimer nextTurn;
+        nextTurn.setSingleShot(true);
+        nextTurn.setInterval(0);
+        QObject::connect(&nextTurn, &QTimer::timeout, form.get(), [&] {
+            if (!HasFailure()) {
+                turn(turns++);
+            }
+            if (HasFailure()) {
+                EndWaitWithoutMove();
+            }
         });
+        const auto connection =
+            QObject::connect(form.get(), &Form1::waitingForPlayer, &nextTurn, qOverload<>(&QTimer::start));
         start();
         QObject::disconnect(connection);
     }
