@@ -3,6 +3,7 @@
 #   <libdir>/libsonarello-*.so.3       the framework and the layers it shares with the component
 #   <libdir>/sonarello/                 component libraries (found by the framework, never linked)
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
+#                                       (games/tavoliere in the Debian package, as Debian wants)
 #   <prefix>/bin/                       sonarello-host, tavoliere-engine
 #   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
 #
@@ -14,6 +15,7 @@ set(SONARELLO_SOVERSION 3)
 set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
 set(SONARELLO_PATH_VARIABLE "SONARELLO_COMPONENT_PATH")
 set(TAVOLIERE_PROGRAM_DIR "lib/tavoliere")
+set(TAVOLIERE_LAUNCHER_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder, under the prefix, of the game's launcher link")
 
 # The RPATH that leads from files installed in `from_dir` to our shared libraries.
 function(sonarello_rpath_from from_dir out_var)

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "controls/font_request.h"
+#include "controls/pictures.h"
 #include "controls/twips.h"
 
 namespace sonarello {
@@ -112,7 +113,8 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
     const QFont font = controls::MakeFont({QStringLiteral("MS Sans Serif"), 8.25, false});
     setFont(font);
 
-    picIcon->setPixmap(QPixmap(QStringLiteral(":/component/sonarello.png")));
+    picIcon->setPixmap(
+        controls::LoadPicture(QStringLiteral(":/component/sonarello.png")).pixmap(devicePixelRatioF()));
     picIcon->adjustSize();
     for (QLabel* black : {lblTitle, lblDescription, Label1, lblDisclaimer}) setTextColour(*black, Qt::black);
 

@@ -2,10 +2,10 @@
 
 #include <sonarello/sonarello_ids.h>
 
-#include <QImage>
 #include <QPainter>
 
 #include "about_window.h"
+#include "controls/pictures.h"
 #include "mod_midi.h"
 #include "sonarello_type_library.h"
 
@@ -17,8 +17,9 @@ using components::Variant;
 
 constexpr int pixels(int twips) { return twips / Sonarello::kTwipsPerPixel; }
 
-const QImage& facePicture() {
-    static const QImage picture(QStringLiteral(":/component/sonarello.png"));
+const controls::Picture& facePicture() {
+    static const controls::Picture picture =
+        controls::LoadPicture(QStringLiteral(":/component/sonarello.png"));
     return picture;
 }
 
@@ -153,7 +154,7 @@ QSize Sonarello::sizeHint() const { return {pixels(kWidthTwips), pixels(kHeightT
 
 void Sonarello::Paint() {
     QPainter painter(this);
-    painter.drawImage(0, 0, facePicture());
+    painter.drawPixmap(0, 0, facePicture().pixmap(devicePixelRatioF()));
     const int right = pixels(kWidthTwips);
     const int bottom = pixels(kHeightTwips);
     painter.setPen(QPen(palette().color(QPalette::Light), 2));

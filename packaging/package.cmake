@@ -39,7 +39,10 @@ window. This package holds the component framework that hosts link, the
 component library they load, and the test container sonarello-host.")
 # The General MIDI SoundFont is read at run time.
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS "fluid-soundfont-gm | timgm6mb-soundfont")
-set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_GENERATE_SHLIBS ON)
+# Hosts link the runtime package's libraries: a shlibs file names it, a trigger runs ldconfig.
+# (Only this package holds shared libraries.)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/libsonarello3/triggers")
 
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_NAME "libsonarello-dev")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_SECTION "libdevel")

@@ -2,11 +2,13 @@
 
 Each is drawn on a 128 x 128 canvas and reduced to its size, then packed by iconfile. The desktop
 icon is the main window's icon as PNG files for the hicolor theme, drawn four times larger so the
-biggest size stays sharp.
+biggest size stays sharp. Each window picture also gets a variant of twice the size for screens of
+twice the density, reduced from the same 128 x 128 drawing.
 """
 
 import os
 
+from density import DENSITIES
 from magick import PNG_STABLE, SERIF_BOLD, convert, rgba_pixels
 from iconfile import write_cursor, write_icon
 from pictures import BOARD_TOP, GOLD, GOLD_DARK, GOLD_LIGHT, NAVY
@@ -100,14 +102,19 @@ def pointer():
 
 def make_all(assets_dir, scratch):
     game = os.path.join(assets_dir, "game")
-    write_icon(os.path.join(game, "tavoliere.ico"), [_reduce(scratch, "game", game_icon(), 32)])
-    write_icon(os.path.join(game, "intro.ico"), [_reduce(scratch, "intro", intro_icon(), 16)])
-    write_icon(os.path.join(game, "indicatore.ico"), [_reduce(scratch, "indicator", indicator_icon(), 32)])
-    write_icon(os.path.join(game, "chiusura.ico"), [_reduce(scratch, "curtain", curtain_icon(), 32)])
-    write_icon(os.path.join(game, "informazioni.ico"),
-               [_reduce(scratch, "info", info_icon(), 32), _reduce(scratch, "info", info_icon(), 16)])
-    cursor = _reduce(scratch, "pointer", pointer(), 32)
-    write_cursor(os.path.join(game, "puntatore.cur"), 32, 32, cursor["rgba"], POINTER_HOTSPOT)
+    for d in DENSITIES:
+        def at(name):
+            return os.path.join(game, d.file_name(name))
+        f = d.factor
+        write_icon(at("tavoliere.ico"), [_reduce(scratch, "game", game_icon(), 32 * f)])
+        write_icon(at("intro.ico"), [_reduce(scratch, "intro", intro_icon(), 16 * f)])
+        write_icon(at("indicatore.ico"), [_reduce(scratch, "indicator", indicator_icon(), 32 * f)])
+        write_icon(at("chiusura.ico"), [_reduce(scratch, "curtain", curtain_icon(), 32 * f)])
+        write_icon(at("informazioni.ico"),
+                   [_reduce(scratch, "info", info_icon(), 32 * f), _reduce(scratch, "info", info_icon(), 16 * f)])
+        cursor = _reduce(scratch, "pointer", pointer(), 32 * f)
+        hotspot = (POINTER_HOTSPOT[0] * f, POINTER_HOTSPOT[1] * f)
+        write_cursor(at("puntatore.cur"), 32 * f, 32 * f, cursor["rgba"], hotspot)
     for size in THEME_ICON_SIZES:
         folder = os.path.join(assets_dir, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)

@@ -1,5 +1,7 @@
 // The pictures reach the program as Qt resources through a static library, the way the game's
-// windows and the component use them, and each keeps the format and size the windows expect.
+// windows and the component use them, and each keeps the format and size the windows expect. Each
+// also has a variant for screens of twice the density: the same format at exactly twice the size,
+// drawn anew rather than the standard picture's pixels doubled.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -72,6 +74,13 @@ constexpr PictureCase kPictures[] = {
     {":/component/sonarello.png", 29, 26, Stored::kPng},
 };
 
+// Where a picture's double-size variant lies: ":/game/sfondo.jpg" -> ":/game/sfondo@2x.jpg".
+QString DoubleOf(const char* resource) {
+    const QString path = QString::fromLatin1(resource);
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
 class PictureResourceTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureResourceTest, LoadsAsAPixmapOfItsFixedSize) {
@@ -110,9 +119,8 @@ void ExpectIconFile(const std::vector<std::uint8_t>& bytes, const PictureCase& p
     EXPECT_EQ(directory.entries.front().height, picture.height);
 }
 
-TEST_P(PictureResourceTest, IsStoredInItsFixedFormat) {
-    const PictureCase& picture = GetParam();
-    const std::vector<std::uint8_t> bytes = FileBytes(QString::fromLatin1(picture.resource));
+void ExpectStored(const QString& resource, const PictureCase& picture) {
+    const std::vector<std::uint8_t> bytes = FileBytes(resource);
     ASSERT_GE(bytes.size(), 8u);
     switch (picture.format) {
         case Stored::kJpeg:
@@ -140,6 +148,64 @@ TEST_P(PictureResourceTest, IsStoredInItsFixedFormat) {
     }
 }
 
+TEST_P(PictureResourceTest, IsStoredInItsFixedFormat) {
+    const PictureCase& picture = GetParam();
+    ExpectStored(QString::fromLatin1(picture.resource), picture);
+}
+
+TEST_P(PictureResourceTest, DoubleSizeVariantIsTwiceTheSizeInTheSameFormat) {
+    const PictureCase& picture = GetParam();
+    const PictureCase doubled{picture.resource, picture.width * 2, picture.height * 2, picture.format};
+    ExpectStored(DoubleOf(picture.resource), doubled);
+    const QImage image(DoubleOf(picture.resource));
+    ASSERT_FALSE(image.isNull()) << "the double-size variant did not load";
+    EXPECT_EQ(image.size(), QSize(picture.width * 2, picture.height * 2));
+    EXPECT_EQ(image.devicePixelRatio(), 2.0) << "Qt reads the @2x name as a picture for ratio 2";
+}
+
+// Share of pixels whose colour or opacity differs by more than a rounding step.
+double ShareOfDifferentPixels(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    qsizetype different = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            const int step = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            different += step > 8 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(different) / (static_cast<double>(first.width()) * first.height());
+}
+
+TEST_P(PictureResourceTest, DoubleSizeVariantIsDrawnAnewNotPixelDoubled) {
+    const PictureCase& picture = GetParam();
+    const QImage standard(QString::fromLatin1(picture.resource));
+    const QImage doubled(DoubleOf(picture.resource));
+    ASSERT_FALSE(standard.isNull());
+    ASSERT_EQ(doubled.size(), standard.size() * 2);
+    const QImage pixelDoubled =
+        standard.scaled(standard.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const double share = ShareOfDifferentPixels(doubled, pixelDoubled);
+    // Drawn anew, every edge, text and gradient step falls elsewhere; a doubled picture differs only
+    // by rounding.
+    EXPECT_GT(share, 0.01) << "only " << share * 100 << "% of the pixels differ from the picture doubled";
+    // Yet it is the same picture: reduced to the standard size it looks alike.
+    const QImage reduced = doubled.scaled(standard.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double total = 0;
+    const QImage a = reduced.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = standard.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            total += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        }
+    }
+    const double meanDifference = total / (static_cast<double>(a.width()) * a.height());
+    EXPECT_LT(meanDifference, 24.0) << "reduced, the variant should show the same picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPicture, PictureResourceTest, testing::ValuesIn(kPictures),
                          [](const auto& param) { return TestNameFor(param.param.resource); });
 
@@ -147,6 +213,7 @@ TEST(PictureResourcesTest, HoldNothingBeyondThePicturesListedHere) {
     std::set<QString> listed;
     for (const PictureCase& picture : kPictures) {
         listed.insert(QString::fromLatin1(picture.resource));
+        listed.insert(DoubleOf(picture.resource));
     }
     std::set<QString> found;
     for (const char* prefix : {":/game", ":/component"}) {
@@ -167,7 +234,9 @@ TEST(IconFilesTest, HoldExactlyTheImageSizesTheWindowsUse) {
     const IconCase cases[] = {
         {":/game/tavoliere.ico", {32}},        {":/game/intro.ico", {16}},
         {":/game/indicatore.ico", {32}},       {":/game/chiusura.ico", {32}},
-        {":/game/informazioni.ico", {32, 16}},
+        {":/game/informazioni.ico", {32, 16}}, {":/game/tavoliere@2x.ico", {64}},
+        {":/game/intro@2x.ico", {32}},         {":/game/indicatore@2x.ico", {64}},
+        {":/game/chiusura@2x.ico", {64}},      {":/game/informazioni@2x.ico", {64, 32}},
     };
     for (const IconCase& icon : cases) {
         SCOPED_TRACE(icon.resource);
@@ -183,13 +252,16 @@ TEST(IconFilesTest, HoldExactlyTheImageSizesTheWindowsUse) {
     }
 }
 
-TEST(PointerCursorTest, HotspotSitsOnTheVisibleTipOfThePointer) {
-    const IconDirectory cursor = ReadIconDirectory(FileBytes(QStringLiteral(":/game/puntatore.cur")));
+class PointerCursorTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(PointerCursorTest, HotspotSitsOnTheVisibleTipOfThePointer) {
+    const QString resource = QString::fromLatin1(GetParam());
+    const IconDirectory cursor = ReadIconDirectory(FileBytes(resource));
     ASSERT_EQ(cursor.entries.size(), 1u);
     const IconDirectoryEntry& entry = cursor.entries.front();
     ASSERT_LT(entry.hotspotX, entry.width);
     ASSERT_LT(entry.hotspotY, entry.height);
-    const QImage image(QStringLiteral(":/game/puntatore.cur"));
+    const QImage image(resource);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(qAlpha(image.pixel(entry.hotspotX, entry.hotspotY)), 128);
     // The arrow points up and left, so its tip is the top-left corner of what is drawn.
@@ -205,6 +277,19 @@ TEST(PointerCursorTest, HotspotSitsOnTheVisibleTipOfThePointer) {
     }
     EXPECT_LE(std::abs(entry.hotspotX - left), 2);
     EXPECT_LE(std::abs(entry.hotspotY - top), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDensities, PointerCursorTest,
+                         testing::Values(":/game/puntatore.cur", ":/game/puntatore@2x.cur"),
+                         [](const auto& param) { return TestNameFor(param.param); });
+
+TEST(PointerCursorFilesTest, DoubleSizeHotspotIsTheStandardOneDoubled) {
+    const IconDirectory standard = ReadIconDirectory(FileBytes(QStringLiteral(":/game/puntatore.cur")));
+    const IconDirectory doubled = ReadIconDirectory(FileBytes(QStringLiteral(":/game/puntatore@2x.cur")));
+    ASSERT_EQ(standard.entries.size(), 1u);
+    ASSERT_EQ(doubled.entries.size(), 1u);
+    EXPECT_EQ(doubled.entries[0].hotspotX, standard.entries[0].hotspotX * 2);
+    EXPECT_EQ(doubled.entries[0].hotspotY, standard.entries[0].hotspotY * 2);
 }
 
 TEST(PanelPictureTest, ItsTransparentColourShowsAsTransparentPixels) {

@@ -1,6 +1,4 @@
 // The main window's controls: places, sizes, colours, fonts, stacking and initial states.
-#include <QIcon>
-
 #include "controls/pictures.h"
 #include "form1.h"
 #include "music_player.h"
@@ -66,13 +64,12 @@ std::vector<std::unique_ptr<Shape>> MakeGrid(controls::Form& form) {
 }
 
 void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, const TwipsRect& box,
-                        const QPixmap& picture, const QString& tip, const std::optional<QCursor>& pointer) {
+                        const controls::Picture& picture, const QString& tip,
+                        const controls::Pointer& pointer) {
     form.place(button, box);
     button.setPicture(picture);
     button.setToolTip(tip);
-    if (pointer) {
-        button.setCursor(*pointer);
-    }
+    button.setPointer(pointer);
 }
 
 }  // namespace
@@ -107,16 +104,16 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
       filemenuesci(Filemenu.addItem(QStringLiteral("Esci"))),
       services_(services) {
     setBackColor(Qt::white);
-    setWindowIcon(QIcon(QStringLiteral(":/game/tavoliere.ico")));
+    setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/tavoliere.ico")));
 
-    const std::optional<QCursor> pointer = controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"));
+    const controls::Pointer pointer(QStringLiteral(":/game/puntatore.cur"));
     SetUpPictureButton(*this, Command2, {9960, 120, 375, 375},
                        controls::LoadPicture(QStringLiteral(":/game/menu.gif")), QStringLiteral("MENU"),
                        pointer);
     Command2.setBackColor(QColor(0xE0, 0xE0, 0xE0));
     place(comment, {7770, 4320, 2535, 375});
     comment.setEnabled(false);
-    const QPixmap arrow = controls::LoadPicture(QStringLiteral(":/game/freccia.gif"));
+    const controls::Picture arrow = controls::LoadPicture(QStringLiteral(":/game/freccia.gif"));
     for (std::size_t i = 0; i < Com.size(); ++i) {
         SetUpPictureButton(*this, Com[i], {kColumnButtonLeft[i], kColumnButtonTop, 615, 555}, arrow,
                            QStringLiteral("Clicca"), pointer);

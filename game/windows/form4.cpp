@@ -2,7 +2,6 @@
 #include "form4.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -39,13 +38,11 @@ Label::Look MarqueeLook() {
 }
 
 void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, const TwipsRect& box,
-                        const QString& picture, const QString& tip, const std::optional<QCursor>& pointer) {
+                        const QString& picture, const QString& tip, const controls::Pointer& pointer) {
     form.place(button, box);
     button.setPicture(controls::LoadPicture(picture));
     button.setToolTip(tip);
-    if (pointer) {
-        button.setCursor(*pointer);
-    }
+    button.setPointer(pointer);
     button.hide();
 }
 
@@ -64,9 +61,9 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
       services_(services),
       picture_(controls::LoadPicture(QStringLiteral(":/game/intro_sfondo.jpg"))) {
     setBackColor(QColor(0x00, 0xFF, 0x00));
-    setWindowIcon(QIcon(QStringLiteral(":/game/intro.ico")));
+    setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/intro.ico")));
 
-    const std::optional<QCursor> pointer = controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"));
+    const controls::Pointer pointer(QStringLiteral(":/game/puntatore.cur"));
     SetUpPictureButton(*this, Command1, {2880, 4200, 1935, 615}, QStringLiteral(":/game/entra.gif"),
                        QStringLiteral("ENTRA NEL GIOCO"), pointer);
     SetUpPictureButton(*this, Command2, {2880, 5160, 1935, 615}, QStringLiteral(":/game/esci.gif"),
@@ -78,7 +75,7 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     Image5.setVisible(false);
     Image4.setVisible(false);
     Image3.setPicture(Image4.picture());
-    const QPixmap indicator = controls::LoadPicture(QStringLiteral(":/game/indicatore.ico"));
+    const controls::Picture indicator = controls::LoadPicture(QStringLiteral(":/game/indicatore.ico"));
     Image2.setPicture(indicator);
     Image1.setPicture(indicator);
     Image2.setVisible(false);
@@ -121,7 +118,7 @@ void Form4::showEvent(QShowEvent* event) {
 void Form4::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, picture_);
+        painter.drawPixmap(0, 0, picture_.pixmap(devicePixelRatioF()));
     }
     controls::Form::paintEvent(event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -9,6 +8,7 @@
 #include "controls/image.h"
 #include "controls/label.h"
 #include "controls/picture_button.h"
+#include "controls/pictures.h"
 #include "controls/timer.h"
 
 namespace sound {
@@ -80,7 +80,7 @@ class Form4 : public controls::Form {
     void Label1_Click();
 
     Form4Services services_;
-    QPixmap picture_;
+    controls::Picture picture_;
     // Plays the intro cue once the window is up.
     QTimer introCue_;
     bool loaded_ = false;

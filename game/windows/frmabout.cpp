@@ -44,10 +44,7 @@ frmAbout::frmAbout(QWidget* parent)
     setBackColor(QColor(0x00, 0x00, 0xFF));
     place(cmdOK, {4560, 2520, 1020, 465});
     cmdOK.setPicture(controls::LoadPicture(QStringLiteral(":/game/ok.gif")));
-    if (const std::optional<QCursor> pointer =
-            controls::LoadPointer(QStringLiteral(":/game/puntatore.cur"))) {
-        cmdOK.setCursor(*pointer);
-    }
+    cmdOK.setPointer(controls::Pointer(QStringLiteral(":/game/puntatore.cur")));
     setDefaultButton(&cmdOK);
     setCancelButton(&cmdOK);
     Image1.setPicture(controls::LoadPicture(QStringLiteral(":/game/informazioni.ico")));

@@ -3,11 +3,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QStringList>
 #include <cstdint>
 
 #include "controls/dialogs.h"
+#include "controls/pictures.h"
 #include "credits_text.h"
 #include "form1.h"
 #include "game_texts.h"
@@ -55,7 +55,7 @@ frmchiusura::frmchiusura(const FrmchiusuraServices& services, const Form1& main,
       main_(main),
       scrollFont_(controls::MakeFont({QStringLiteral("Times New Roman"), 14.25, true})) {
     setBackColor(QColor(0x00, 0x00, 0x00));
-    setWindowIcon(QIcon(QStringLiteral(":/game/chiusura.ico")));
+    setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/chiusura.ico")));
     place(picScroll, {0, -600, 5640, 3375});
     connect(&picScroll, &controls::PictureBox::clicked, this, &frmchiusura::EndProgram);
     activation_.setSingleShot(true);

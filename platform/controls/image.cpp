@@ -7,14 +7,15 @@ namespace controls {
 Image::Image(Form& form, const TwipsRect& box, Fit fit, bool border)
     : DrawnControl(form, box), fit_(fit), border_(border) {}
 
-void Image::setPicture(const QPixmap& picture) {
+void Image::setPicture(const Picture& picture) {
     picture_ = picture;
     stretched_ = QPixmap();
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
+        const QSize size = picture_.size();
         const int frame = 2 * borderWidth();
-        setBox({old.left, old.top, PixelsToTwips(picture_.width() + frame),
-                PixelsToTwips(picture_.height() + frame)});
+        setBox(
+            {old.left, old.top, PixelsToTwips(size.width() + frame), PixelsToTwips(size.height() + frame)});
     }
     changed();
 }
@@ -27,14 +28,22 @@ void Image::paint(QPainter& painter) const {
     // The border lies around the picture, inside the box.
     const int inset = borderWidth();
     const QRect area = box.adjusted(inset, inset, -inset, -inset);
-    if (!picture_.isNull()) {
+    const qreal deviceRatio = painter.device()->devicePixelRatioF();
+    const QPixmap shown = picture_.pixmap(deviceRatio);
+    if (!shown.isNull()) {
+        const qreal ratio = shown.devicePixelRatio();
+        if (ratio != deviceRatio) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
         if (fit_ == Fit::Stretch) {
-            if (stretched_.size() != area.size()) {
-                stretched_ = picture_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
+            if (stretched_.size() != pixels || stretched_.devicePixelRatio() != ratio) {
+                stretched_ = shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                stretched_.setDevicePixelRatio(ratio);
             }
             painter.drawPixmap(area.topLeft(), stretched_);
         } else {
-            painter.drawPixmap(area.topLeft(), picture_);
+            painter.drawPixmap(area.topLeft(), shown);
         }
     }
     if (border_) {

@@ -25,10 +25,13 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PictureBox::matchSize() {
-    if (image_.size() == size()) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (image_.size() == pixels && image_.devicePixelRatio() == ratio) {
         return;
     }
-    QImage resized(size(), QImage::Format_RGB32);
+    QImage resized(pixels, QImage::Format_RGB32);
+    resized.setDevicePixelRatio(ratio);
     resized.fill(backColor_);
     QPainter(&resized).drawImage(0, 0, image_);
     image_ = resized;

@@ -8,8 +8,9 @@
 namespace controls {
 
 // A windowed box with a persistent off-screen image: drawing goes into image() and refresh()
-// puts the image on the screen in one step, so animation does not flicker. The image has the
-// box's size in pixels and starts filled with the back colour.
+// puts the image on the screen in one step, so animation does not flicker. The image covers the
+// box at the window's pixel density (its pixel ratio set, so drawing uses the box's coordinates)
+// and starts filled with the back colour.
 class PLATFORM_CONTROLS_EXPORT PictureBox : public QWidget {
     Q_OBJECT
   public:

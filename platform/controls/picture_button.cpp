@@ -12,9 +12,28 @@ PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
 }
 
-void PictureButton::setPicture(const QPixmap& picture) {
+void PictureButton::setPicture(const Picture& picture) {
     picture_ = picture;
     update();
+}
+
+void PictureButton::setPointer(const Pointer& pointer) {
+    pointer_ = pointer;
+    if (isVisible()) {
+        applyPointer();
+    }
+}
+
+void PictureButton::showEvent(QShowEvent* event) {
+    // Only now is the screen, and so its density, known for certain.
+    applyPointer();
+    QPushButton::showEvent(event);
+}
+
+void PictureButton::applyPointer() {
+    if (const std::optional<QCursor> cursor = pointer_.cursor(devicePixelRatioF())) {
+        setCursor(*cursor);
+    }
 }
 
 void PictureButton::setBackColor(const QColor& color) {
@@ -30,12 +49,16 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     option.text.clear();
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    if (picture_.isNull()) {
+    const QPixmap picture = picture_.pixmap(devicePixelRatioF());
+    if (picture.isNull()) {
         return;
     }
     const QPixmap shown =
-        isEnabled() ? picture_ : style()->generatedIconPixmap(QIcon::Disabled, picture_, &option);
-    QRect target(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+        isEnabled() ? picture : style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+    if (shown.devicePixelRatio() != devicePixelRatioF()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    QRect target(QPoint(0, 0), picture.deviceIndependentSize().toSize());
     target.moveCenter(rect().center());
     if (isDown()) {
         target.translate(1, 1);

@@ -1,20 +1,74 @@
 #pragma once
 
 #include <QCursor>
+#include <QIcon>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "platform_controls_export.h"
 
 namespace controls {
 
-// Loads a picture (JPEG, GIF with its transparent colour, icon) from a file or a resource path.
-// A missing or unreadable picture gives an empty pixmap, which controls draw as nothing.
-[[nodiscard]] PLATFORM_CONTROLS_EXPORT QPixmap LoadPicture(const QString& path);
+// A picture from a file or a resource (JPEG, GIF with its transparent colour, PNG, icon) and, where
+// the asset script drew one, its variant of twice the size for screens of twice the density, named
+// with "@2x" before the extension. Making a picture reads only its size; each variant is decoded
+// the first time it is drawn, once for all copies of the picture.
+class PLATFORM_CONTROLS_EXPORT Picture {
+  public:
+    Picture() = default;
+    // A picture already in memory, drawn as it is at every density.
+    Picture(const QPixmap& pixmap);
 
-// Loads a pointer from a cursor file (.cur), with the hot spot the file records. A missing or
-// malformed file gives nothing.
-[[nodiscard]] PLATFORM_CONTROLS_EXPORT std::optional<QCursor> LoadPointer(const QString& path);
+    // A null picture draws nothing.
+    [[nodiscard]] bool isNull() const;
+    // In device-independent pixels.
+    [[nodiscard]] QSize size() const;
+    // What to draw on a device of this pixel ratio: on a screen denser than the standard one the
+    // double-size variant, with its pixel ratio 2, when there is one; otherwise the standard picture.
+    [[nodiscard]] QPixmap pixmap(qreal devicePixelRatio) const;
+    // The standard picture's pixels.
+    [[nodiscard]] QImage toImage() const { return pixmap(1).toImage(); }
+
+  private:
+    struct Variants;
+    explicit Picture(std::shared_ptr<Variants> variants);
+    friend PLATFORM_CONTROLS_EXPORT Picture LoadPicture(const QString& path);
+
+    std::shared_ptr<Variants> variants_;
+};
+
+// The picture at a path. A missing file, or one whose size cannot be read, gives a null picture; a
+// variant whose size is not exactly twice the picture's is not used.
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT Picture LoadPicture(const QString& path);
+
+// The name of a picture's double-size variant: "sfondo.jpg" gives "sfondo@2x.jpg".
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT QString DoubleSizePath(const QString& path);
+
+// Loads a pointer from a cursor file (.cur), with the hot spot the file records. For a device pixel
+// ratio above 1 the file's double-size variant is used where there is one, with the pixel ratio 2.
+// A missing or malformed file gives nothing.
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT std::optional<QCursor> LoadPointer(const QString& path,
+                                                                          qreal devicePixelRatio = 1);
+
+// A pointer from a cursor file, made when first asked for at a device pixel ratio; copies share it.
+class PLATFORM_CONTROLS_EXPORT Pointer {
+  public:
+    Pointer() = default;
+    explicit Pointer(const QString& path);
+
+    // Nothing for a missing or malformed file, or for a pointer made without a file.
+    [[nodiscard]] std::optional<QCursor> cursor(qreal devicePixelRatio) const;
+
+  private:
+    struct Cursors;
+    std::shared_ptr<Cursors> cursors_;
+};
+
+// A window icon holding the icon file's images and those of its double-size variant, so the
+// desktop can take the size its screen needs.
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT QIcon LoadIcon(const QString& path);
 
 }  // namespace controls

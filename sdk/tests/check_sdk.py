@@ -211,10 +211,12 @@ def example_pkgconfig(args):
 
 def debs(args):
     with tempfile.TemporaryDirectory(prefix="sonarello-debs-") as work:
+        # In the build folder: dpkg-shlibdeps finds our libraries in the runtime package's staging there.
         for old in glob.glob(os.path.join(args.release_build, "*.deb")):
             os.remove(old)
-        run(["cpack", "-G", "DEB", "--config", os.path.join(args.release_build, "CPackConfig.cmake"),
-             "-B", work])
+        run(["cpack", "-G", "DEB"], cwd=args.release_build)
+        for deb in glob.glob(os.path.join(args.release_build, "*.deb")):
+            shutil.move(deb, work)
         packages = {p: glob.glob(os.path.join(work, f"{p}_*.deb")) for p in
                     ("tavoliere", "libsonarello3", "libsonarello-dev")}
         for name, found in packages.items():
@@ -236,7 +238,7 @@ def debs(args):
         run(["cmake", "-S", args.example, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}"])
         run(["cmake", "--build", build])
         check_host(os.path.join(build, "sonarello-player"), work)
-        report = subprocess.run(["lintian", "--no-tag-display-limit"] + [f[0] for f in packages.values()],
+        report = subprocess.run(["lintian", "--tag-display-limit", "0"] + [f[0] for f in packages.values()],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         print(report)
         errors = [line for line in report.splitlines() if line.startswith("E:")]
