@@ -8,7 +8,7 @@
 #include "form1.h"
 #include "form4.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace windows {
 namespace {
