@@ -59,16 +59,25 @@ class SoundServer:
                 raise RuntimeError("parec did not start recording")
             time.sleep(0.02)
 
+    def stop_recording(self):
+        """Ends the recording, so that its file can be read; the server goes on."""
+        _end(self._recorder)
+        self._recorder = None
+
     def stop(self):
         for process in (self._recorder, self._server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            _end(process)
         self._log.close()
+
+
+def _end(process):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 class Recording:

@@ -139,8 +139,8 @@ void Form4::closeEvent(QCloseEvent* event) {
 }
 
 void Form4::Form_Load() {
-    // Opening the sound device the first time can take a noticeable while: start the cue once the
-    // window is on the screen rather than keep it from appearing.
+    // The cue follows the window onto the screen: asked for once the window is up, it sounds as
+    // soon as the cue thread has opened the device.
     introCue_.start(0);
     marquee_ = QString(30, QLatin1Char(' ')) + QStringLiteral("Gioca al Vortello  -  un gioco di ") +
                QString::fromUtf8(texts::kMaker) + QStringLiteral("  -  ") +

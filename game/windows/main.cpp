@@ -1,6 +1,7 @@
 #include <sonarello/component_loader.h>
 
 #include <QApplication>
+#include <memory>
 
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
@@ -11,10 +12,12 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SdlSoundCue cues;
+    // Looks for nothing until the main window creates the component.
     components::ComponentLoader loader;
-    windows::ComponentMusicPlayer midi(loader);
-    windows::ProgramWindows windows({cues, midi, QCoreApplication::applicationDirPath(),
-                                     [] { QCoreApplication::quit(); }, [] { controls::EndProgram(); }});
+    windows::ProgramWindows windows(
+        {cues, [&loader] { return std::make_unique<windows::ComponentMusicPlayer>(loader); },
+         QCoreApplication::applicationDirPath(), [] { QCoreApplication::quit(); },
+         [] { controls::EndProgram(); }});
     windows.start();
     return QApplication::exec();
 }

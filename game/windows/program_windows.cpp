@@ -15,9 +15,9 @@ void ProgramWindows::start() { intro_.show(); }
 
 Form1& ProgramWindows::showMainWindow() {
     if (!main_) {
-        main_ =
-            std::make_unique<Form1>(Form1Services{services_.cues, services_.music, services_.programDirectory,
-                                                  [this] { showCredits(); }, [this] { showAbout(); }});
+        music_ = services_.createMusic();
+        main_ = std::make_unique<Form1>(Form1Services{services_.cues, *music_, services_.programDirectory,
+                                                      [this] { showCredits(); }, [this] { showAbout(); }});
     }
     main_->show();
     return *main_;

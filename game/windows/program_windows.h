@@ -8,6 +8,7 @@
 #include "form4.h"
 #include "frmabout.h"
 #include "frmchiusura.h"
+#include "music_player.h"
 #include "scroll_clock.h"
 
 namespace sound {
@@ -16,12 +17,12 @@ class SoundCue;
 
 namespace windows {
 
-class MusicPlayer;
-
 // What the program's windows take from the program.
 struct ProgramServices {
     sound::SoundCue& cues;
-    MusicPlayer& music;
+    // Creates the music component instance `midi`, once, with the main window: neither the
+    // component library nor its synthesizer is loaded while the intro shows.
+    std::function<std::unique_ptr<MusicPlayer>()> createMusic;
     // The folder that holds the program and the wave and music files beside it.
     QString programDirectory;
     // Ends the program normally, after the intro closed before the game started.
@@ -61,6 +62,8 @@ class ProgramWindows {
     ProgramServices services_;
     SystemScrollClock clock_;
     Form4 intro_;
+    // Destroyed after main_, whose child its window is.
+    std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<Form1> main_;
     // Destroyed before main_, over which it lies.
     std::unique_ptr<frmchiusura> credits_;
