@@ -147,13 +147,13 @@ class QuitRequests : public QObject {
 // credits must scroll on, and the program end only where they end it.
 TEST(ProgramWindowsUnderTheEventLoop, ClosingAboutWhileTheCreditsScrollLeavesTheEndToTheCredits) {
     sound::RecordingSoundCue cues;
-    RecordingMusicPlayer music;
     QuitRequests quitRequests;
     int quits = 0;
     int ends = 0;
     bool creditsShownAtTheEnd = false;
     ProgramWindows* program = nullptr;
-    ProgramWindows windows{{cues, music, QStringLiteral("/game"),
+    ProgramWindows windows{{cues, [] { return std::make_unique<RecordingMusicPlayer>(); },
+                            QStringLiteral("/game"),
                             [&] {
                                 ++quits;
                                 QCoreApplication::exit(1);
