@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controls/font_spec.h"
+#include "controls/font_request.h"
 #include "controls/pictures.h"
 #include "controls/twips.h"
 

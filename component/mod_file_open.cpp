@@ -22,14 +22,17 @@ shell::FileChooser& chooser() {
     return chosen != nullptr ? *chosen : shell::systemFileChooser();
 }
 
-// The current text, then spaces to the buffer's length, then the NUL that follows the buffer.
-// A text whose 8-bit form does not fit leaves the name field empty rather than cut to a wrong name.
+// The current text, then spaces up to the buffer's length in characters, in the 8-bit form, then
+// the NUL that follows the buffer. The 8-bit form is longer than the buffer's length in characters
+// when the text holds characters of several bytes. A text of more characters than the buffer holds
+// leaves the name field empty rather than cut to a wrong name.
 std::string fileBuffer(const QString& currentText) {
-    std::string text = currentText.toLocal8Bit().toStdString();
-    if (text.size() > kFileBufferLength) text.clear();
-    text.resize(kFileBufferLength, ' ');
-    text.push_back('\0');
-    return text;
+    constexpr qsizetype kLength = kFileBufferLength;
+    QString text = currentText.size() > kLength ? QString() : currentText;
+    text.resize(kLength, u' ');
+    std::string buffer = text.toLocal8Bit().toStdString();
+    buffer.push_back('\0');
+    return buffer;
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ QString ShowOpenDialog(QWidget* owner, const QString& currentText) {
     r.filter = "Midi Files" + nul + "*.mid" + nul + "All Files" + nul + "*.*" + nul + nul;
     r.filterIndex = 1;
     r.file = fileBuffer(currentText);
-    r.maxFile = kFileBufferLength;
+    r.maxFile = static_cast<std::uint32_t>(r.file.size() - 1);
     r.defExt = "mid";
     r.fileTitle = std::string(kFileTitleLength, ' ');
     r.maxFileTitle = kFileTitleLength;
@@ -57,7 +60,7 @@ QString ShowOpenDialog(QWidget* owner, const QString& currentText) {
     r.title = "Open Midi File";
     r.flags = kOpenFlags;
     if (shell::getOpenFileName(chooser(), r) == 0) return {};
-    return QString::fromLocal8Bit(r.file.data(), kFileBufferLength);
+    return QString::fromLocal8Bit(r.file.data(), r.maxFile);
 }
 
 QString StripFileName(const QString& path) {

@@ -12,6 +12,7 @@ namespace sonarello {
 // The routines behind the property page's browse button, with the one open-file record they share.
 namespace modFileOpen {
 
+// The file buffer's length in characters; its 8-bit form may take more bytes.
 inline constexpr std::uint32_t kFileBufferLength = 1024;
 inline constexpr std::uint32_t kFileTitleLength = 512;
 inline constexpr std::uint32_t kOpenFlags =

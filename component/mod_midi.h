@@ -43,7 +43,8 @@ State& state();
 // Replaces the multimedia service and the short-form step (tests give recording doubles). Until
 // called, the process's real service and step are used.
 void useServices(mci::Service& service, ShortPathStep shortPath);
-// Back to the state the library loads with (tests only; a real host never needs it).
+// Removes the window hook and clears the module state: no window, file, range or instance, nothing
+// playing. The services given to useServices stay in place (tests only; a real host never needs it).
 void resetState();
 
 // Opens the device when nothing plays, then sends the notified play; a device error raises

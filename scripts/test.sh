@@ -9,6 +9,10 @@ build_preset release
 for preset in dev asan; do
     echo "== $preset build"
     build_preset "$preset"
+    if [ "$preset" = dev ]; then
+        echo "== lint"
+        bash "$repo_root/scripts/lint.sh" "$repo_root/build/dev"
+    fi
     echo "== $preset tests"
     ctest --preset "$preset" --test-dir "$repo_root/build/$preset" -j "$(nproc)"
 done

@@ -14,35 +14,35 @@ TEST_F(EngineTest, EmptyFileNameSendsNothingRaisesNothing) {
     EXPECT_FALSE(modMidi::state().MidiPlaying);
 }
 
-TEST_F(EngineTest, CommandTextsForEachRange) {
-    struct Case {
-        std::int32_t from, to;
-        std::string play;
-    };
-    const Case cases[] = {
-        {0, 0, "play " + kShort + " from 0 notify"},
-        {0, 5000, "play " + kShort + " from 0 to 5000 notify"},
-        {1000, 0, "play " + kShort + " from 1000 to 0 notify"},
-        {-5, 10, "play " + kShort + " from -5 to 10 notify"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        auto midi = makeInstance();
-        midi->putFileName(QString::fromStdString(kLong));
-        midi->putPlayFrom(c.from);
-        midi->putPlayTo(c.to);
-        log.clear();
-        EXPECT_EQ(midi->MidiPlay(), 0);
-        // The close comes from the stop inside MidiPlay, under the name just copied: nothing is open under
-        // it.
-        EXPECT_EQ(log, (std::vector<Entry>{{"close " + kLong, midi.get()},
-                                           {"open " + kShort + " type sequencer", nullptr},
-                                           {c.play, midi.get()}}));
-        EXPECT_TRUE(modMidi::state().MidiPlaying);
-        EXPECT_EQ(modMidi::state().MidiFile, kShort);
-        TearDown();
-    }
+struct Range {
+    std::int32_t from, to;
+    std::string play;  // after "play " and the short name
+};
+
+class EngineRangeTest : public EngineTest, public ::testing::WithParamInterface<Range> {};
+
+TEST_P(EngineRangeTest, CommandTexts) {
+    const Range& c = GetParam();
+    auto midi = makeInstance();
+    midi->putFileName(QString::fromStdString(kLong));
+    midi->putPlayFrom(c.from);
+    midi->putPlayTo(c.to);
+    log.clear();
+    EXPECT_EQ(midi->MidiPlay(), 0);
+    // The close comes from the stop inside MidiPlay, under the name just copied: nothing is open under
+    // it.
+    EXPECT_EQ(log, (std::vector<Entry>{{"close " + kLong, midi.get()},
+                                       {"open " + kShort + " type sequencer", nullptr},
+                                       {"play " + kShort + c.play, midi.get()}}));
+    EXPECT_TRUE(modMidi::state().MidiPlaying);
+    EXPECT_EQ(modMidi::state().MidiFile, kShort);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, EngineRangeTest,
+                         ::testing::Values(Range{0, 0, " from 0 notify"},
+                                           Range{0, 5000, " from 0 to 5000 notify"},
+                                           Range{1000, 0, " from 1000 to 0 notify"},
+                                           Range{-5, 10, " from -5 to 10 notify"}));
 
 TEST_F(EngineTest, RepeatReplaysWithoutOpenThenRaisesCompleted) {
     auto midi = makeInstance();
@@ -172,24 +172,28 @@ TEST_F(EngineTest, StopWhenNothingPlaysSendsCloseOfTheRecordedName) {
     EXPECT_FALSE(modMidi::state().MidiPlaying);
 }
 
-TEST_F(EngineTest, SecondInstanceIsRefusedWhileOnePlaysAndEitherStops) {
-    for (const bool stopWithSecond : {false, true}) {
-        SetUp();
-        auto first = makeInstance();
-        auto second = makeInstance();
-        first->putFileName(QString::fromStdString(kLong));
-        second->putFileName(QStringLiteral("/other.mid"));
-        first->MidiPlay();
-        log.clear();
-        EXPECT_EQ(second->MidiPlay(), 0);
-        EXPECT_TRUE(log.empty());
-        (stopWithSecond ? second : first)->MidiStop();
-        EXPECT_EQ(texts(), (Texts{"close " + kShort}));
-        EXPECT_FALSE(modMidi::state().MidiPlaying);
-        EXPECT_EQ(components::windowProc(*first), &components::defaultWindowProc);
-        TearDown();
-    }
+class EngineSecondInstanceTest : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EngineSecondInstanceTest, IsRefusedWhileOnePlaysAndEitherStops) {
+    const bool stopWithSecond = GetParam();
+    auto first = makeInstance();
+    auto second = makeInstance();
+    first->putFileName(QString::fromStdString(kLong));
+    second->putFileName(QStringLiteral("/other.mid"));
+    first->MidiPlay();
+    log.clear();
+    EXPECT_EQ(second->MidiPlay(), 0);
+    EXPECT_TRUE(log.empty());
+    (stopWithSecond ? second : first)->MidiStop();
+    EXPECT_EQ(texts(), (Texts{"close " + kShort}));
+    EXPECT_FALSE(modMidi::state().MidiPlaying);
+    EXPECT_EQ(components::windowProc(*first), &components::defaultWindowProc);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoppedByEither, EngineSecondInstanceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "StopWithSecond" : "StopWithFirst");
+                         });
 
 TEST_F(EngineTest, HookIsInstalledOnPlayAndRemovedByStopAndTerminate) {
     auto midi = makeInstance();

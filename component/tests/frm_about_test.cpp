@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "file_registry.h"
+#include "recording_document_opener.h"
+#include "recording_program_launcher.h"
 
 namespace sonarello {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "engine_fixture.h"
 #include "mod_file_open.h"
+#include "scripted_file_chooser.h"
 
 namespace sonarello::testing {
 namespace {

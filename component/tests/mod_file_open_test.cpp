@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "scripted_file_chooser.h"
+
 namespace sonarello::modFileOpen {
 namespace {
 
@@ -99,6 +101,22 @@ TEST_F(FileOpen, ATextLongerThanTheBufferOpensItsFolderWithAnEmptyName) {
     EXPECT_EQ(chooser.requests().front().initialFile, "");
     EXPECT_EQ(QString::fromStdString(chooser.requests().front().initialFolder), folder);
     EXPECT_TRUE(result.startsWith(QStringLiteral("/music/picked song.mid") + QChar(0)));
+}
+
+TEST_F(FileOpen, TheBufferIsMeasuredInCharactersNotBytes) {
+    // 1005 characters; their 8-bit form is 1505 bytes.
+    const QString folder = QStringLiteral("/") + QString(500, QChar(0xE8)) + QStringLiteral("/");
+    const QString current = folder + QString(499, u'a') + QStringLiteral(".mid");
+    ASSERT_LE(current.size(), 1024);
+    ASSERT_GT(current.toUtf8().size(), 1024);
+    const QString result = ShowOpenDialog(nullptr, current);
+    ASSERT_EQ(chooser.requests().size(), 1U);
+    EXPECT_EQ(QString::fromStdString(chooser.requests().front().initialFile), current);
+    EXPECT_EQ(QString::fromStdString(chooser.requests().front().initialFolder), folder);
+    // The chosen path and its NUL, then the rest of the buffer as it was: the text's end and its spaces.
+    EXPECT_TRUE(result.startsWith(QStringLiteral("/music/picked song.mid") + QChar(0)));
+    EXPECT_TRUE(
+        result.endsWith(QString(499, u'a') + QStringLiteral(".mid") + QString(1024 - current.size(), u' ')));
 }
 
 TEST_F(FileOpen, ACancelReturnsAnEmptyString) {

@@ -38,6 +38,9 @@ frmAbout::frmAbout(QWidget* parent)
       Image1(*this, {600, 240, 480, 480}, controls::Image::Fit::Natural),
       lblDescription(*this, {960, 1080, 3885, 1170}, DescriptionText(), DescriptionLook(kRed)) {
     setWindowTitle(QStringLiteral("Informazioni "));
+    // The only window in an ordinary frame: closing it must not let the toolkit take it for the
+    // program's last window and ask every window to close. Only the intro and the credits end it.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setBackColor(QColor(0x00, 0x00, 0xFF));
     place(cmdOK, {4560, 2520, 1020, 465});
     cmdOK.setPicture(controls::LoadPicture(QStringLiteral(":/game/ok.gif")));

@@ -36,7 +36,8 @@ void ProgramWindows::showCredits() {
 }
 
 void ProgramWindows::showAbout() {
-    if (!about_) {
+    // Closing the window unloads it: the next showing loads it anew, centred and at its layout size.
+    if (!about_ || !about_->isVisible()) {
         about_ = std::make_unique<frmAbout>();
     }
     about_->show();

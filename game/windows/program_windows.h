@@ -33,7 +33,8 @@ struct ProgramServices {
 
 // The game's four windows and how they open one another: the intro starts the program and opens
 // the main window, which opens the About window and, when the player leaves, the closing credits.
-// Each window is created when first shown and lives until the program ends.
+// Each window is created when first shown and lives until the program ends, but for the About
+// window, which is created anew whenever it is shown after it was closed.
 class ProgramWindows {
   public:
     // The services must outlive this object.
@@ -50,6 +51,7 @@ class ProgramWindows {
     [[nodiscard]] Form1* mainWindow() { return main_.get(); }
     // Null until shown.
     [[nodiscard]] frmchiusura* credits() { return credits_.get(); }
+    // Null until shown; the last one shown, which may since have been closed.
     [[nodiscard]] frmAbout* about() { return about_.get(); }
 
   private:

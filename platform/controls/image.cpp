@@ -13,14 +13,21 @@ void Image::setPicture(const Picture& picture) {
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
         const QSize size = picture_.size();
-        setBox({old.left, old.top, PixelsToTwips(size.width()), PixelsToTwips(size.height())});
+        const int frame = 2 * borderWidth();
+        setBox(
+            {old.left, old.top, PixelsToTwips(size.width() + frame), PixelsToTwips(size.height() + frame)});
     }
     changed();
 }
 
+int Image::borderWidth() const { return border_ ? 1 : 0; }
+
 void Image::paint(QPainter& painter) const {
-    const QRect area = pixelBox();
-    painter.setClipRect(area);
+    const QRect box = pixelBox();
+    painter.setClipRect(box);
+    // The border lies around the picture, inside the box.
+    const int inset = borderWidth();
+    const QRect area = box.adjusted(inset, inset, -inset, -inset);
     const qreal deviceRatio = painter.device()->devicePixelRatioF();
     const QPixmap shown = picture_.pixmap(deviceRatio);
     if (!shown.isNull()) {
@@ -42,7 +49,7 @@ void Image::paint(QPainter& painter) const {
     if (border_) {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
 }
 

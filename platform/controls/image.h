@@ -10,7 +10,9 @@ namespace controls {
 
 // A picture in a box. At its natural size the box takes the picture's size, keeping its top-left
 // corner; stretched, the picture fills the box. An empty picture draws nothing. It is drawn from
-// the picture's variant for the window's pixel density.
+// the picture's variant for the window's pixel density. A single-line border lies around the
+// picture, inside the box: at the natural size the box is the picture's size plus the border's two
+// pixels.
 class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
     Q_OBJECT
   public:
@@ -25,6 +27,9 @@ class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
     void paint(QPainter& painter) const override;
 
   private:
+    // In pixels, on each side.
+    [[nodiscard]] int borderWidth() const;
+
     Picture picture_;
     // The stretched picture, made once per picture, box size and density rather than at every paint.
     mutable QPixmap stretched_;

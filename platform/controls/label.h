@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "drawn_control.h"
-#include "font_spec.h"
+#include "font_request.h"
 #include "platform_controls_export.h"
 
 namespace controls {
@@ -24,7 +24,7 @@ class PLATFORM_CONTROLS_EXPORT Label : public DrawnControl {
         QColor foreColor = Qt::black;
         std::optional<QColor> backColor;  // none: transparent background
         Align align = Align::Left;
-        FontSpec font{QStringLiteral("MS Sans Serif"), 8.25, false};
+        FontRequest font{QStringLiteral("MS Sans Serif"), 8.25, false};
         bool border = false;    // a single black line
         bool wordWrap = false;  // only matters with auto-size
         bool autoSize = false;

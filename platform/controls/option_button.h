@@ -2,7 +2,7 @@
 
 #include <QRadioButton>
 
-#include "font_spec.h"
+#include "font_request.h"
 #include "platform_controls_export.h"
 
 namespace controls {
@@ -14,7 +14,7 @@ class PLATFORM_CONTROLS_EXPORT OptionButton : public QRadioButton {
     struct Look {
         QColor backColor;
         QColor foreColor;
-        FontSpec font;
+        FontRequest font;
     };
 
     OptionButton(const QString& caption, const Look& look, QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "font_spec.h"
+#include "font_request.h"
 #include "platform_controls_export.h"
 
 namespace controls {
@@ -15,7 +15,7 @@ class PLATFORM_CONTROLS_EXPORT TextBox : public QLineEdit {
     struct Look {
         QColor backColor = Qt::white;
         QColor foreColor = Qt::black;
-        FontSpec font;
+        FontRequest font;
         Qt::Alignment align = Qt::AlignLeft;
     };
 

@@ -20,10 +20,4 @@ DocumentOpener& systemDocumentOpener() {
     return opener;
 }
 
-std::int32_t RecordingDocumentOpener::openDocument(QWidget* owner, std::string_view verb,
-                                                   std::string_view file) {
-    calls_.push_back(Call{owner, std::string(verb), std::string(file)});
-    return result_;
-}
-
 }  // namespace shell

@@ -30,22 +30,6 @@ class ProcessLauncher final : public ProgramLauncher {
 
 ProgramLauncher& systemProgramLauncher();
 
-// A test double: records each call and answers with a fixed result.
-class RecordingProgramLauncher final : public ProgramLauncher {
-  public:
-    struct Call {
-        std::string program;
-        std::vector<std::string> arguments;
-    };
-    explicit RecordingProgramLauncher(StartResult result = StartResult::kStarted) : result_(result) {}
-    StartResult startProgram(std::string_view program, const std::vector<std::string>& arguments) override;
-    [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
-
-  private:
-    StartResult result_;
-    std::vector<Call> calls_;
-};
-
 // True for an ordinary file of exactly that name (a link to one counts); false for folders and
 // for names that do not exist.
 bool fileExists(std::string_view path);

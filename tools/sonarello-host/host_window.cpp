@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include <sonarello/property_page.h>
+#include <sonarello/variant.h>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -44,10 +45,12 @@ HostWindow::HostWindow(components::ComponentLoader& loader, QWidget* parent)
     QPushButton* create = button(QStringLiteral("Create"), createRow);
     create->setObjectName(QStringLiteral("create"));
     connect(create, &QPushButton::clicked, this, [this] { createControl({}); });
-    connect(button(QStringLiteral("Load settings..."), createRow), &QPushButton::clicked, this,
-            &HostWindow::loadSettings);
-    connect(button(QStringLiteral("Save settings..."), createRow), &QPushButton::clicked, this,
-            &HostWindow::saveSettings);
+    QPushButton* load = button(QStringLiteral("Load settings..."), createRow);
+    load->setObjectName(QStringLiteral("loadSettings"));
+    connect(load, &QPushButton::clicked, this, &HostWindow::loadSettings);
+    QPushButton* save = button(QStringLiteral("Save settings..."), createRow);
+    save->setObjectName(QStringLiteral("saveSettings"));
+    connect(save, &QPushButton::clicked, this, &HostWindow::saveSettings);
     connect(button(QStringLiteral("Destroy"), createRow), &QPushButton::clicked, this, [this] {
         run(QStringLiteral("destroy"));
         members_->clear();
@@ -82,7 +85,7 @@ void HostWindow::run(const QString& line) {
 
 void HostWindow::createControl(const QString& settingsFile) {
     QString line = QStringLiteral("create ") + className_->text().trimmed();
-    if (!settingsFile.isEmpty()) line += QStringLiteral(" \"%1\"").arg(settingsFile);
+    if (!settingsFile.isEmpty()) line += u' ' + components::Variant(settingsFile).toLiteral();
     run(line);
     fillMembers();
 }
@@ -123,7 +126,7 @@ void HostWindow::openPropertyPages() {
 
 void HostWindow::saveSettings() {
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save settings"));
-    if (!file.isEmpty()) run(QStringLiteral("save \"%1\"").arg(file));
+    if (!file.isEmpty()) run(QStringLiteral("save ") + components::Variant(file).toLiteral());
 }
 
 void HostWindow::loadSettings() {

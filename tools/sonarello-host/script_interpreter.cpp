@@ -19,6 +19,14 @@ std::optional<int> milliseconds(const QString& text) {
     return value;
 }
 
+// A file path: "quoted text" (as the host's window writes it), or one word without spaces.
+std::optional<QString> filePath(const QString& token) {
+    if (!token.startsWith(u'"')) return token;
+    const auto text = Variant::fromLiteral(token);
+    if (!text) return std::nullopt;
+    return text->toText();
+}
+
 QString upToFirstNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);
@@ -123,7 +131,9 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
         return Failure{QStringLiteral("usage: create NAME_OR_CLSID [SETTINGS_FILE]")};
     std::optional<components::PropertyBag> stored;
     if (tokens.size() == 3) {
-        auto loaded = components::PropertyBag::loadFromFile(tokens[2]);
+        const auto path = filePath(tokens[2]);
+        if (!path) return Failure{QStringLiteral("bad file name %1").arg(tokens[2])};
+        auto loaded = components::PropertyBag::loadFromFile(*path);
         if (!loaded.bag) return Failure{loaded.error};
         stored = std::move(loaded.bag);
     }
@@ -244,7 +254,9 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::sleep(const Tokens&
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& tokens) {
     if (tokens.size() != 2) return Failure{QStringLiteral("usage: save SETTINGS_FILE")};
-    if (const auto error = site_->save().saveToFile(tokens[1])) return Failure{*error};
+    const auto path = filePath(tokens[1]);
+    if (!path) return Failure{QStringLiteral("bad file name %1").arg(tokens[1])};
+    if (const auto error = site_->save().saveToFile(*path)) return Failure{*error};
     return std::nullopt;
 }
 

@@ -26,7 +26,8 @@
 //   page-get CONTROL                        prints "value CONTROL = "TEXT"" (a text box, button or label)
 //   page-apply                              the dialog's Apply; an error when the page is not marked changed
 //   page-close                              closes the dialog, destroying its pages
-// VALUE and ARGUMENT are an integer, True, False or "quoted text". Events print "event NAME" with
+// VALUE and ARGUMENT are an integer, True, False or "quoted text"; SETTINGS_FILE is "quoted text" or
+// one word. A settings file holds one "KEY = VALUE" line for each setting. Events print "event NAME" with
 // their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
 // "changed KEY"; a failed line prints "error REASON" and the script goes on. Blank lines and lines
 // starting with # are skipped. An event raised since the last wait for it satisfies the next wait

@@ -6,13 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "form1.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace {
 
@@ -21,23 +22,24 @@ using Clock = std::chrono::steady_clock;
 std::vector<double> PlayOneGame(windows::Form1& form) {
     std::vector<double> turns;
     Clock::time_point clicked{};
-    const auto connection = QObject::connect(&form, &windows::Form1::waitingForPlayer, &form, [&] {
-        QMetaObject::invokeMethod(
-            &form,
-            [&] {
-                if (clicked != Clock::time_point{}) {
-                    // The repaint of the computer's piece is pending; make it happen now.
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-                    turns.push_back(std::chrono::duration<double>(Clock::now() - clicked).count());
-                }
-                const auto column = std::find_if(form.Com.begin(), form.Com.end(),
-                                                 [](const auto& b) { return b.isEnabled(); });
-                clicked = Clock::now();
-                column->click();
-                form.Timer1.elapse();
-            },
-            Qt::QueuedConnection);
+    // Each turn runs once the wait has begun dispatching events.
+    QTimer nextTurn;
+    nextTurn.setSingleShot(true);
+    nextTurn.setInterval(0);
+    QObject::connect(&nextTurn, &QTimer::timeout, &form, [&] {
+        if (clicked != Clock::time_point{}) {
+            // The repaint of the computer's piece is pending; make it happen now.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            turns.push_back(std::chrono::duration<double>(Clock::now() - clicked).count());
+        }
+        const auto column =
+            std::find_if(form.Com.begin(), form.Com.end(), [](const auto& b) { return b.isEnabled(); });
+        clicked = Clock::now();
+        column->click();
+        form.Timer1.elapse();
     });
+    const auto connection =
+        QObject::connect(&form, &windows::Form1::waitingForPlayer, &nextTurn, qOverload<>(&QTimer::start));
     form.Cmdstart.click();
     QObject::disconnect(connection);
     return turns;

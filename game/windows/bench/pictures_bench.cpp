@@ -11,7 +11,7 @@
 
 #include "controls/pictures.h"
 #include "form4.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "form1.h"
 #include "form4.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace windows {
 namespace {
@@ -24,9 +24,9 @@ TEST(DoubleDensityWindows, IntroShowsItsTitleFromTheDoubleSizeVariant) {
     Form4 intro(Form4Services{cues, QStringLiteral("/game"), {}, {}});
     const QImage shown = intro.grab().toImage();
     EXPECT_EQ(shown.size(), QSize(1018, 820));
-    // Image3 lies at (3, 24) under a one-pixel border; its middle shows the picture alone.
+    // Image3 lies at (3, 24); its picture sits inside the one-pixel border, from (4, 25).
     const QRect middle(20, 120, 960, 360);
-    const QImage title = Pixels(shown.copy(middle.translated(6, 48)));
+    const QImage title = Pixels(shown.copy(middle.translated(8, 50)));
     const QImage variant(QStringLiteral(":/game/titolo1@2x.gif"));
     const QImage standard(QStringLiteral(":/game/titolo1.gif"));
     EXPECT_EQ(title, Pixels(variant.copy(middle)));

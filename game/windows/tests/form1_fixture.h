@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "board_text.h"
 #include "form1.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace windows {
 
@@ -51,16 +52,37 @@ class Form1Test : public ::testing::Test {
     // Runs a game, from a prepared board when one is given. In each waiting phase `turn` runs
     // inside the wait with the turn's number (from 0) and must end it. Returns when the game ends.
     void RunGame(const std::function<void(int turn)>& turn, const engine::Board* prepared = nullptr) {
+        RunGameStartedBy(
+            [&] {
+                if (prepared != nullptr) {
+                    form->startGameFrom(*prepared);
+                } else {
+                    form->Cmdstart.click();
+                }
+            },
+            turn);
+    }
+
+    // As RunGame, for a game that `start` begins. Once the test has failed, a wait that `turn` left
+    // running is ended and later waits are not handed to `turn`: the game runs out instead of
+    // waiting for a click that may never come.
+    void RunGameStartedBy(const std::function<void()>& start, const std::function<void(int turn)>& turn) {
         int turns = 0;
-        const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
-            QMetaObject::invokeMethod(
-                form.get(), [&] { turn(turns++); }, Qt::QueuedConnection);
+        // The turn runs once the wait has begun dispatching events.
+        QTimer nextTurn;
+        nextTurn.setSingleShot(true);
+        nextTurn.setInterval(0);
+        QObject::connect(&nextTurn, &QTimer::timeout, form.get(), [&] {
+            if (!HasFailure()) {
+                turn(turns++);
+            }
+            if (HasFailure()) {
+                EndWaitWithoutMove();
+            }
         });
-        if (prepared != nullptr) {
-            form->startGameFrom(*prepared);
-        } else {
-            form->Cmdstart.click();
-        }
+        const auto connection =
+            QObject::connect(form.get(), &Form1::waitingForPlayer, &nextTurn, qOverload<>(&QTimer::start));
+        start();
         QObject::disconnect(connection);
     }
 
@@ -74,9 +96,24 @@ class Form1Test : public ::testing::Test {
             prepared);
     }
 
-    // The player's click on a column and the end of the 500 ms pause after it.
+    // The player's click on a column and the end of the 500 ms pause after it. A column whose
+    // button is disabled is a failure; the wait then ends without a move.
     void ClickColumn(int column) {
-        form->Com[static_cast<std::size_t>(column - 1)].click();
+        controls::PictureButton* button = column >= 1 && column <= static_cast<int>(form->Com.size())
+                                              ? &form->Com[static_cast<std::size_t>(column - 1)]
+                                              : nullptr;
+        if (button == nullptr || !button->isEnabled()) {
+            ADD_FAILURE() << "column " << column << "'s button is disabled or missing";
+            EndWaitWithoutMove();
+            return;
+        }
+        button->click();
+        form->Timer1.elapse();
+    }
+
+    // Ends the wait for the player as the end of the pause after a click does, without a move.
+    void EndWaitWithoutMove() {
+        form->Timer1.setEnabled(true);
         form->Timer1.elapse();
     }
 

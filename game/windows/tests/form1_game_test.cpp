@@ -1,3 +1,5 @@
+#include <gtest/gtest-spi.h>
+
 #include <cstdlib>
 
 #include "evaluation.h"
@@ -74,57 +76,59 @@ TEST_F(Form1Test, PlayersClickDropsRedShowsTheHourglassAndTheComputerAnswers) {
     });
 }
 
-TEST_F(Form1Test, GamesEndWithTheirBannerCueMessageAndCounter) {
-    const struct {
-        const char* name;
-        const char* board;
-        int click;
-        const char* banner;
-        const char* cue;
-        int wins, losses;
-        bool computerMovedLast;
-    } rows[] = {
-        {"win", kPlayerWinsInColumn4, 4, "HAI VINTO", "Vinto.wav", 1, 0, false},
-        {"loss", kComputerThreatensRowOne, 8, "HAI PERSO", "Perso.wav", 0, 1, true},
-        {"draw", kDrawOnColumn1, 1, "PARTITA PARI", "Perso.wav", 0, 0, false},
-    };
-    for (const auto& row : rows) {
-        SetUp();
-        const engine::Board start = Parse(row.board);
-        engine::Board afterClick = start;
-        static_cast<void>(
-            engine::DropPiece(afterClick, static_cast<std::int16_t>(row.click), engine::kPlayer));
-        PlayGame({row.click}, &start);
+struct GameEnd {
+    const char* name;
+    const char* board;
+    int click;
+    const char* banner;
+    const char* cue;
+    int wins, losses;
+    bool computerMovedLast;
+};
 
-        EXPECT_EQ(form->Lblpartita.caption(), row.banner) << row.name;
-        EXPECT_TRUE(form->Lblpartita.isVisible()) << row.name;
-        EXPECT_EQ(CueNames().back(), row.cue) << row.name;
-        const QString expectedMessage =
-            row.computerMovedLast
-                ? QStringLiteral("Colonna %1").arg(ComputerColumn(afterClick, form->board()))
-                : QStringLiteral("Il Computer Pensa..!");
-        EXPECT_EQ(form->comment.text(), expectedMessage) << row.name;
-        EXPECT_NE(engine::BoardOutcome(form->board()), engine::Outcome::PlayOn) << row.name;
-        EXPECT_FALSE(form->Cmdstart.isEnabled()) << row.name;
-        EXPECT_FALSE(form->filemenuNuova.isEnabled()) << row.name;
-        EXPECT_TRUE(EnabledColumns().isEmpty()) << row.name;
-        EXPECT_TRUE(form->Timer4.isEnabled()) << row.name;
-        EXPECT_EQ(form->Lblvinte.caption(), "0") << row.name;
+class Form1GameEndTest : public Form1Test, public ::testing::WithParamInterface<GameEnd> {};
 
-        // The opening banner timer may hide the result; the bookkeeping reads the caption anyway.
-        form->Timer3.elapse();
-        EXPECT_FALSE(form->Lblpartita.isVisible()) << row.name;
-        form->Timer4.elapse();
-        EXPECT_EQ(form->Lblvinte.caption(), QString::number(row.wins)) << row.name;
-        EXPECT_EQ(form->Lblperse.caption(), QString::number(row.losses)) << row.name;
-        EXPECT_EQ(form->comment.text(), "Clicca su Nuova") << row.name;
-        EXPECT_TRUE(form->Cmdstart.isEnabled()) << row.name;
-        EXPECT_TRUE(form->filemenuNuova.isEnabled()) << row.name;
-        EXPECT_FALSE(form->Lblpartita.isVisible()) << row.name;
-        EXPECT_FALSE(form->Timer4.isEnabled()) << row.name;
-        EXPECT_TRUE(EnabledColumns().isEmpty()) << row.name;
-    }
+TEST_P(Form1GameEndTest, EndsWithItsBannerCueMessageAndCounter) {
+    const GameEnd& row = GetParam();
+    const engine::Board start = Parse(row.board);
+    engine::Board afterClick = start;
+    static_cast<void>(engine::DropPiece(afterClick, static_cast<std::int16_t>(row.click), engine::kPlayer));
+    PlayGame({row.click}, &start);
+
+    EXPECT_EQ(form->Lblpartita.caption(), row.banner) << row.name;
+    EXPECT_TRUE(form->Lblpartita.isVisible()) << row.name;
+    EXPECT_EQ(CueNames().back(), row.cue) << row.name;
+    const QString expectedMessage =
+        row.computerMovedLast ? QStringLiteral("Colonna %1").arg(ComputerColumn(afterClick, form->board()))
+                              : QStringLiteral("Il Computer Pensa..!");
+    EXPECT_EQ(form->comment.text(), expectedMessage) << row.name;
+    EXPECT_NE(engine::BoardOutcome(form->board()), engine::Outcome::PlayOn) << row.name;
+    EXPECT_FALSE(form->Cmdstart.isEnabled()) << row.name;
+    EXPECT_FALSE(form->filemenuNuova.isEnabled()) << row.name;
+    EXPECT_TRUE(EnabledColumns().isEmpty()) << row.name;
+    EXPECT_TRUE(form->Timer4.isEnabled()) << row.name;
+    EXPECT_EQ(form->Lblvinte.caption(), "0") << row.name;
+
+    // The opening banner timer may hide the result; the bookkeeping reads the caption anyway.
+    form->Timer3.elapse();
+    EXPECT_FALSE(form->Lblpartita.isVisible()) << row.name;
+    form->Timer4.elapse();
+    EXPECT_EQ(form->Lblvinte.caption(), QString::number(row.wins)) << row.name;
+    EXPECT_EQ(form->Lblperse.caption(), QString::number(row.losses)) << row.name;
+    EXPECT_EQ(form->comment.text(), "Clicca su Nuova") << row.name;
+    EXPECT_TRUE(form->Cmdstart.isEnabled()) << row.name;
+    EXPECT_TRUE(form->filemenuNuova.isEnabled()) << row.name;
+    EXPECT_FALSE(form->Lblpartita.isVisible()) << row.name;
+    EXPECT_FALSE(form->Timer4.isEnabled()) << row.name;
+    EXPECT_TRUE(EnabledColumns().isEmpty()) << row.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, Form1GameEndTest,
+    ::testing::Values(GameEnd{"win", kPlayerWinsInColumn4, 4, "HAI VINTO", "Vinto.wav", 1, 0, false},
+                      GameEnd{"loss", kComputerThreatensRowOne, 8, "HAI PERSO", "Perso.wav", 0, 1, true},
+                      GameEnd{"draw", kDrawOnColumn1, 1, "PARTITA PARI", "Perso.wav", 0, 0, false}),
+    [](const ::testing::TestParamInfo<GameEnd>& param) { return std::string(param.param.name); });
 
 TEST_F(Form1Test, CountersAddUpOverGames) {
     const engine::Board start = Parse(kPlayerWinsInColumn4);
@@ -148,13 +152,14 @@ TEST_F(Form1Test, NuovaRunsANewGameLikeTheButton) {
     EXPECT_TRUE(std::find(CueNames().begin(), CueNames().end(), "Inpartita.wav") != CueNames().end());
     // A second game from the menu after the bookkeeping.
     form->Timer4.elapse();
-    const auto connection = QObject::connect(form.get(), &Form1::waitingForPlayer, form.get(), [&] {
-        QMetaObject::invokeMethod(
-            form.get(), [&] { ClickColumn(FirstEnabledColumn()); }, Qt::QueuedConnection);
-    });
-    form->filemenuNuova.trigger();
-    QObject::disconnect(connection);
+    RunGameStartedBy([&] { form->filemenuNuova.trigger(); }, [&](int) { ClickColumn(FirstEnabledColumn()); });
     EXPECT_TRUE(form->Timer4.isEnabled()) << "the menu's game ran to its end";
+}
+
+TEST_F(Form1Test, AClickOnADisabledColumnFailsAndTheGameRunsOutInsteadOfWaiting) {
+    const engine::Board start = Parse(kColumn2Full);
+    EXPECT_NONFATAL_FAILURE(PlayGame({2}, &start), "column 2's button is disabled");
+    EXPECT_TRUE(form->Timer4.isEnabled()) << "the game ran to its end";
 }
 
 TEST_F(Form1Test, FullColumnKeepsItsButtonDisabled) {

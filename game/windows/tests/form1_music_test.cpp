@@ -64,31 +64,35 @@ TEST_F(Form1Test, RestartTimerStopsThenPlays) {
     EXPECT_EQ(music.calls, (QStringList{"MidiStop", "MidiPlay", "MidiStop", "MidiPlay"}));
 }
 
-TEST_F(Form1Test, LeavingByButtonOrMenuPlaysTheCueStopsTheMusicAndShowsTheCredits) {
-    const struct {
-        const char* how;
-        std::function<void(Form1&)> leave;
-    } rows[] = {
-        {"Command1", [](Form1& f) { f.Command1.click(); }},
-        {"Esci", [](Form1& f) { f.filemenuesci.trigger(); }},
-    };
-    for (const auto& row : rows) {
-        SetUp();
-        cues.played.clear();
-        music.calls.clear();
-        creditsShown = 0;
-        row.leave(*form);
-        EXPECT_EQ(CueNames(), std::vector<std::string>{"click.wav"}) << row.how;
-        EXPECT_EQ(cues.played.front(), "/game/click.wav") << row.how;
-        EXPECT_EQ(music.calls, QStringList{"MidiStop"}) << row.how;
-        EXPECT_FALSE(form->Timer2.isEnabled()) << row.how;
-        EXPECT_FALSE(form->Command1.isEnabled()) << row.how;
-        EXPECT_FALSE(form->Cmdstart.isEnabled()) << row.how;
-        EXPECT_FALSE(form->Command2.isEnabled()) << row.how;
-        EXPECT_EQ(creditsShown, 1) << row.how;
-        ExpectState(*form, {false, true, true, false, false}, "menu items untouched");
-    }
+struct Leaving {
+    const char* how;
+    std::function<void(Form1&)> leave;
+};
+
+class Form1LeavingTest : public Form1Test, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(Form1LeavingTest, PlaysTheCueStopsTheMusicAndShowsTheCredits) {
+    const Leaving& row = GetParam();
+    cues.played.clear();
+    music.calls.clear();
+    row.leave(*form);
+    EXPECT_EQ(CueNames(), std::vector<std::string>{"click.wav"}) << row.how;
+    EXPECT_EQ(cues.played.front(), "/game/click.wav") << row.how;
+    EXPECT_EQ(music.calls, QStringList{"MidiStop"}) << row.how;
+    EXPECT_FALSE(form->Timer2.isEnabled()) << row.how;
+    EXPECT_FALSE(form->Command1.isEnabled()) << row.how;
+    EXPECT_FALSE(form->Cmdstart.isEnabled()) << row.how;
+    EXPECT_FALSE(form->Command2.isEnabled()) << row.how;
+    EXPECT_EQ(creditsShown, 1) << row.how;
+    ExpectState(*form, {false, true, true, false, false}, "menu items untouched");
 }
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrMenu, Form1LeavingTest,
+                         ::testing::Values(Leaving{"Command1", [](Form1& f) { f.Command1.click(); }},
+                                           Leaving{"Esci", [](Form1& f) { f.filemenuesci.trigger(); }}),
+                         [](const ::testing::TestParamInfo<Leaving>& param) {
+                             return std::string(param.param.how);
+                         });
 
 TEST_F(Form1Test, AboutItemShowsTheAboutWindow) {
     form->filemenuAbout.trigger();

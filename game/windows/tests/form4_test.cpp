@@ -12,7 +12,7 @@
 #include "form1.h"
 #include "pointer_drag.h"
 #include "recording_music_player.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace windows {
 namespace {
@@ -80,6 +80,16 @@ TEST_F(Form4Test, MarqueeRotatesLeftAndAFullCycleComesBackToItsStart) {
         EXPECT_EQ(form->Label1.caption(), start.mid(shift) + start.left(shift)) << ticks << " ticks";
         EXPECT_EQ(form->marquee(), form->Label1.caption());
     }
+}
+
+TEST_F(Form4Test, TheTitlePictureLiesInsideItsBorderedBox) {
+    EXPECT_EQ(form->Image3.box(), (controls::TwipsRect{45, 360, 7530, 3780}));
+    const QImage shot = form->grab().toImage();
+    const QRect box = form->Image3.pixelBox();
+    EXPECT_EQ(shot.pixelColor(box.topLeft()), QColor(Qt::black)) << "the border";
+    EXPECT_EQ(shot.pixelColor(box.topLeft() + QPoint(1, 1)),
+              form->Image4.picture().toImage().pixelColor(0, 0))
+        << "the picture's first pixel, inside the border";
 }
 
 TEST_F(Form4Test, TitleBlinksToTheSecondPictureFirstThenBack) {

@@ -15,8 +15,8 @@
 #include "credits_text.h"
 #include "form1.h"
 #include "recording_music_player.h"
+#include "recording_sound_cue.h"
 #include "scroll_clock.h"
-#include "sound/recording_sound_cue.h"
 
 namespace windows {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "component_music_player.h"
 #include "program_windows.h"
-#include "sound/recording_sound_cue.h"
+#include "recording_sound_cue.h"
 
 namespace windows {
 namespace {

@@ -27,7 +27,7 @@ TEST(Twips, ConvertToTheNearestPixel) {
 
 TEST(Fonts, LayoutFacesMapOntoLiberationFontsSizedInPixels) {
     const struct {
-        FontSpec wanted;
+        FontRequest wanted;
         QString family;
         int pixels;
     } rows[] = {
@@ -144,6 +144,25 @@ TEST(Image, NaturalSizeTakesThePictureSizeAndStretchKeepsTheBox) {
     EXPECT_EQ(natural.box(), (TwipsRect{0, -120, 300, 150}));
     EXPECT_EQ(stretched.box(), (TwipsRect{1500, 1500, 900, 900}));
     EXPECT_EQ(Render(form).pixelColor(159, 159), QColor(Qt::magenta));
+}
+
+TEST(Image, ABorderLiesAroundThePictureNotOverItsEdge) {
+    Form form(3000, 3000);
+    form.setBackColor(Qt::white);
+    QPixmap picture(20, 10);
+    picture.fill(Qt::magenta);
+    Image framed(form, {150, 150, 150, 150}, Image::Fit::Natural, true);
+    framed.setPicture(picture);
+    EXPECT_EQ(framed.box(), (TwipsRect{150, 150, 330, 180})) << "the picture and a pixel each side";
+    const QImage shot = Render(form);
+    const QRect box = framed.pixelBox();
+    for (const QPoint corner : {box.topLeft(), box.bottomRight()}) {
+        EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+    }
+    for (const QPoint inside : {box.topLeft() + QPoint(1, 1), box.bottomRight() - QPoint(1, 1)}) {
+        EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::magenta)) << inside.x() << "," << inside.y();
+    }
+    EXPECT_EQ(shot.pixelColor(box.bottomRight() + QPoint(1, 1)), QColor(Qt::white));
 }
 
 TEST(Image, EmptyPictureDrawsNothing) {

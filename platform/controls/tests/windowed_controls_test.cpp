@@ -110,7 +110,17 @@ TEST(TextBox, DisabledKeepsItsColours) {
     box.setEnabled(false);
     EXPECT_EQ(box.palette().color(QPalette::Disabled, QPalette::Base), QColor(0, 0, 255));
     EXPECT_EQ(box.palette().color(QPalette::Disabled, QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(box.focusPolicy() == Qt::NoFocus || !box.isEnabled(), true);
+    // Drawn disabled, too, in its own colours rather than the style's grey.
+    box.resize(300, 30);
+    const QImage shot = box.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(290, 15), QColor(0, 0, 255));
+    bool redText = false;
+    for (int y = 0; y < shot.height() && !redText; ++y) {
+        for (int x = 0; x < shot.width() && !redText; ++x) {
+            redText = shot.pixelColor(x, y) == QColor(255, 0, 0);
+        }
+    }
+    EXPECT_TRUE(redText);
     EXPECT_TRUE(box.alignment().testFlag(Qt::AlignHCenter));
 }
 

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "document_target.h"
+#include "recording_document_opener.h"
 
 namespace shell {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "file_chooser.h"
 #include "record_fixtures.h"
+#include "scripted_file_chooser.h"
 
 namespace shell {
 namespace {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "recording_program_launcher.h"
+
 namespace shell {
 namespace {
 

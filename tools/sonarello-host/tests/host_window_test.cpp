@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "engine_fixture.h"
 #include "sonarello_type_library.h"
@@ -52,6 +56,33 @@ TEST_F(Window, CreatesShowsTheControlAndCallsAnyListedMember) {
               QStringLiteral("> create SonarelloLib.Sonarello\n"
                              "> put 0x68030000 \"a.mid\"\nchanged Filename\n"
                              "> get 0x68030000\nvalue 0x68030000 = \"a.mid\""));
+}
+
+// The file dialogs answer with a path that has a space; the window quotes it in the lines it runs.
+TEST_F(Window, SavesAndLoadsSettingsAtPathsWithSpaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my settings.txt"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+            // A dialog that refuses the name (no such file to load) is a failure, not a hang.
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog refused " << path.toStdString();
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
+        }
+    });
+    answer.start(10);
+    child<QPushButton>("create")->click();
+    child<QPushButton>("saveSettings")->click();
+    child<QPushButton>("loadSettings")->click();
+    const QString text = child<QPlainTextEdit>("log")->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("> save \"%1\"\n").arg(path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("> create SonarelloLib.Sonarello \"%1\"").arg(path)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("error"))) << text.toStdString();
 }
 
 TEST_F(Window, LoadErrorsGoToTheLog) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "engine_fixture.h"
@@ -123,6 +124,13 @@ const ScriptCase kCases[] = {
       "error usage: wait EVENT MILLISECONDS (0 to 600000)", "error usage: sleep MILLISECONDS (0 to 600000)",
       "error %DIR%/no/such/dir/f: No such file or directory", "value Repeat = False"},
      false},
+    {"SettingsPathsMayBeQuotedAndHoldSpaces",
+     "create SonarelloLib.Sonarello\nput PlayTo 70000\nsave \"%DIR%/my settings.txt\"\ndestroy\n"
+     "create SonarelloLib.Sonarello \"%DIR%/my settings.txt\"\nget PlayTo\n"
+     "create SonarelloLib.Sonarello \"%DIR%/absent file.txt\"\nsave \"%DIR%/open\n",
+     {"changed To", "value PlayTo = 70000", "error %DIR%/absent file.txt: No such file or directory",
+      "error unterminated quoted text"},
+     false},
     {"PropertyPageTypesPreviewsAndApplies",
      "create SonarelloLib.Sonarello\npage MidiFilename\npage-get cmdPreview\npage-apply\n"
      "page-set txtFileName \"/music/long folder/theme song.mid\"\npage-click cmdPreview\npage-get "
@@ -149,6 +157,21 @@ INSTANTIATE_TEST_SUITE_P(Table, Script, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScriptCase>& param) {
                              return std::string(param.param.name);
                          });
+
+class SettingsFile : public Script {};
+
+TEST_F(SettingsFile, HoldsOneLinePerSettingEachEndedByANewline) {
+    const auto [lines, ok] =
+        run(QStringLiteral("create SonarelloLib.Sonarello\nput PlayTo 70000\nsave \"%DIR%/a b.txt\"\n"));
+    ASSERT_TRUE(ok) << lines.join(u'\n').toStdString();
+    QFile file(dir.filePath(QStringLiteral("a b.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.endsWith(u'\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTo = 70000\n")) ||
+                text.startsWith(QStringLiteral("To = 70000\n")))
+        << text.toStdString();
+}
 
 TEST(Tokenize, KeepsQuotedTextWhole) {
     EXPECT_EQ(

@@ -6,8 +6,8 @@
 
 #include "component_loader.h"
 #include "control.h"
-#include "sonarello/platform_components_export.h"
 #include "property_bag.h"
+#include "sonarello/platform_components_export.h"
 
 namespace components {
 

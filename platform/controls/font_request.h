@@ -8,7 +8,7 @@
 namespace controls {
 
 // A font as a layout names it: face, size in points at 96 dots per inch, weight.
-struct FontSpec {
+struct FontRequest {
     QString face;
     double points = 8.25;
     bool bold = false;
@@ -19,6 +19,6 @@ struct FontSpec {
 [[nodiscard]] PLATFORM_CONTROLS_EXPORT QString SubstituteFace(const QString& face);
 
 // The size is set in pixels (points x 96 / 72, rounded), so text measures the same on every screen.
-[[nodiscard]] PLATFORM_CONTROLS_EXPORT QFont MakeFont(const FontSpec& wanted);
+[[nodiscard]] PLATFORM_CONTROLS_EXPORT QFont MakeFont(const FontRequest& wanted);
 
 }  // namespace controls

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sound_cue.h"
+#include "sound/sound_cue.h"
 
 namespace sound {
 

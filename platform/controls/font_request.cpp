@@ -1,4 +1,4 @@
-#include "font_spec.h"
+#include "font_request.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ QString SubstituteFace(const QString& face) {
     return face;
 }
 
-QFont MakeFont(const FontSpec& wanted) {
+QFont MakeFont(const FontRequest& wanted) {
     QFont font(SubstituteFace(wanted.face));
     font.setPixelSize(static_cast<int>(std::lround(wanted.points * 96.0 / 72.0)));
     font.setBold(wanted.bold);
