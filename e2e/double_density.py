@@ -25,8 +25,8 @@ NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "xprop", "convert")
 RATIO = 2
 WINDOW_WAIT = 30
 
-# The intro's title picture Image3: at (45, 360) twips, 500 x 250 pixels, under a one-pixel border
-# and, at its top, the presenter line. The middle of the picture is compared.
+# The intro's title picture Image3: its box at (45, 360) twips, the 500 x 250 picture inside the
+# box's one-pixel border and, at its top, the presenter line. The middle of the picture is compared.
 TITLE_BOX = game.box(45, 360, 7530, 3780)
 TITLE_INNER = (10, 60, 480, 180)   # x, y, width, height within the picture, standard pixels
 # The main window's background Image1 lies 120 twips (8 pixels) above the window; its title band
@@ -154,6 +154,7 @@ class Run:
         print(f"intro window: {size[0]} x {size[1]}")
         # The title blinks between two pictures; either may be showing when the screen is read.
         left, top, _, _ = TITLE_BOX
+        left, top = left + 1, top + 1  # inside the border
         inner = scaled(TITLE_INNER)
         screen_rect = (left * RATIO + inner[0], top * RATIO + inner[1], inner[2], inner[3])
         titles = [os.path.join(self.assets_dir, "game", name) for name in ("titolo1.gif", "titolo2.gif")]
