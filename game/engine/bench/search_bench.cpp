@@ -41,7 +41,7 @@ void BM_SearchMove(benchmark::State& state) {
     const engine::Board board = Position(static_cast<int>(state.range(1)));
     const auto level = static_cast<std::int16_t>(state.range(0));
     const long allocationsBefore = allocations.load();
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         benchmark::DoNotOptimize(engine::SearchMove(board, 1, level));
     }
     state.counters["allocs_per_search"] =
@@ -54,7 +54,7 @@ BENCHMARK(BM_SearchMove)
 
 void BM_EvaluateBoard(benchmark::State& state) {
     const engine::Board board = Position(2);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         benchmark::DoNotOptimize(engine::EvaluateBoard(board));
     }
 }
