@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 import game_model as game
-from x_display import Timeout, XServer, poll
+from x_display import Timeout, XServer, mean_difference, picture_pixels, poll
 
 SKIPPED = 77
 NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "xprop", "convert")
@@ -46,26 +46,6 @@ def check(condition, message):
 
 def scaled(rect, factor=RATIO):
     return tuple(value * factor for value in rect)
-
-
-def picture_pixels(path, rect, pixel_doubled=False):
-    """Pixels of a rectangle of a picture file as rows of (r, g, b); pixel_doubled first doubles
-    the picture's own pixels, the way a screen of ratio 2 shows a standard picture."""
-    x, y, width, height = rect
-    doubling = ["-scale", "200%"] if pixel_doubled else []
-    raw = subprocess.run(["convert", path + "[0]", *doubling, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
-                          "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE).stdout
-    return tuple(tuple(tuple(raw[(j * width + i) * 3:(j * width + i) * 3 + 3]) for i in range(width))
-                 for j in range(height))
-
-
-def mean_difference(a, b):
-    total = count = 0
-    for row_a, row_b in zip(a, b):
-        for pa, pb in zip(row_a, row_b):
-            total += sum(abs(p - q) for p, q in zip(pa, pb))
-            count += 3
-    return total / count
 
 
 def double_of(path):

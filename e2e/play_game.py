@@ -17,7 +17,7 @@ import time
 
 import game_model as game
 from sound_server import Recording, SoundServer
-from x_display import Timeout, XServer, poll
+from x_display import Timeout, XServer, mean_difference, picture_pixels, poll
 
 SKIPPED = 77
 NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "identify",
@@ -72,21 +72,7 @@ def picture_centre(path, width, height):
     """The middle width x height pixels of a picture file, as rows of (r, g, b)."""
     size = subprocess.run(["identify", "-format", "%w %h", path + "[0]"], check=True,
                           stdout=subprocess.PIPE).stdout.decode().split()
-    left = (int(size[0]) - width) // 2
-    top = (int(size[1]) - height) // 2
-    raw = subprocess.run(["convert", path + "[0]", "-crop", f"{width}x{height}+{left}+{top}", "+repage",
-                          "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE).stdout
-    return tuple(tuple(tuple(raw[(j * width + i) * 3:(j * width + i) * 3 + 3]) for i in range(width))
-                 for j in range(height))
-
-
-def mean_difference(a, b):
-    total = count = 0
-    for row_a, row_b in zip(a, b):
-        for pa, pb in zip(row_a, row_b):
-            total += sum(abs(x - y) for x, y in zip(pa, pb))
-            count += 3
-    return total / count
+    return picture_pixels(path, ((int(size[0]) - width) // 2, (int(size[1]) - height) // 2, width, height))
 
 
 class Failure(Exception):

@@ -133,3 +133,23 @@ def poll(what, condition, timeout, interval=0.2):
         if time.monotonic() > deadline:
             raise Timeout(f"{what} did not happen within {timeout:.0f} s")
         time.sleep(interval)
+
+
+def picture_pixels(path, rect, pixel_doubled=False):
+    """Pixels of a rectangle of a picture file as rows of (r, g, b); pixel_doubled first doubles
+    the picture's own pixels, the way a screen of ratio 2 shows a standard picture."""
+    x, y, width, height = rect
+    doubling = ["-scale", "200%"] if pixel_doubled else []
+    raw = subprocess.run(["convert", path + "[0]", *doubling, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                          "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE).stdout
+    return tuple(tuple(tuple(raw[(j * width + i) * 3:(j * width + i) * 3 + 3]) for i in range(width))
+                 for j in range(height))
+
+
+def mean_difference(a, b):
+    total = count = 0
+    for row_a, row_b in zip(a, b):
+        for pa, pb in zip(row_a, row_b):
+            total += sum(abs(p - q) for p, q in zip(pa, pb))
+            count += 3
+    return total / count
