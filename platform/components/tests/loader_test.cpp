@@ -81,7 +81,7 @@ TEST_F(Loading, RegisteredLibraryThatIsAbsentOrNotAComponentLibraryIsMissing) {
     const Case cases[] = {
         {dir.filePath(QStringLiteral("libgone.so")), "does not exist"},
         {text.fileName(), "does not load"},
-        {QCoreApplication::applicationDirPath() + QLatin1String("/libplatform_components.so"),
+        {QCoreApplication::applicationDirPath() + QLatin1String("/libsonarello-framework.so"),
          "no DllGetClassObject"},
     };
     for (const Case& c : cases) {

@@ -137,7 +137,8 @@ TEST(SoundFontReader, RefusesEachBrokenFontWithItsOwnError) {
 }
 
 TEST(SoundFontReader, SkipsUnknownChunksAndAcceptsRomSamplesOutsideTheData) {
-    SoundFont font = smallFont().font();
+    const SoundFontBuilder builder = smallFont();
+    SoundFont font = builder.font();
     font.samples[1].type = SoundFont::kRomSample;
     font.samples[1].start = 900000;
     font.samples[1].end = 900100;
