@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 import game_model as game
-from x_display import Timeout, XServer, mean_difference, picture_pixels, poll
+from x_display import Timeout, XServer, mean_difference, picture_pixels, poll, save_failure_shot
 
 SKIPPED = 77
 NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "xprop", "convert")
@@ -228,11 +228,7 @@ def main():
         x.save(os.path.join(args.artifacts, "02-main.png"))
     except (Failure, Timeout) as failure:
         print(f"FAIL: {failure}")
-        if x is not None:
-            try:
-                x.save(os.path.join(args.artifacts, "failure.png"))
-            except subprocess.SubprocessError:
-                pass
+        save_failure_shot(x, args.artifacts)
         return 1
     finally:
         if program is not None and program.poll() is None:

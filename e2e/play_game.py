@@ -17,7 +17,7 @@ import time
 
 import game_model as game
 from sound_server import Recording, SoundServer
-from x_display import Timeout, XServer, mean_difference, picture_pixels, poll
+from x_display import Timeout, XServer, mean_difference, picture_pixels, poll, save_failure_shot
 
 SKIPPED = 77
 NEEDED_TOOLS = ("Xvfb", "xdotool", "xwd", "import", "convert", "identify",
@@ -421,11 +421,7 @@ def main():
         time.sleep(1.5)
     except (Failure, Timeout) as failure:
         print(f"FAIL: {failure}")
-        if x is not None:
-            try:
-                x.save(os.path.join(args.artifacts, "failure.png"))
-            except subprocess.SubprocessError:
-                pass
+        save_failure_shot(x, args.artifacts)
         return 1
     finally:
         if player is not None and player.program is not None and player.program.poll() is None:

@@ -153,3 +153,13 @@ def mean_difference(a, b):
             total += sum(abs(p - q) for p, q in zip(pa, pb))
             count += 3
     return total / count
+
+
+def save_failure_shot(x, folder):
+    """The screen as a failed check left it, when there is a screen to read."""
+    if x is None:
+        return
+    try:
+        x.save(os.path.join(folder, "failure.png"))
+    except subprocess.SubprocessError:
+        pass
