@@ -87,10 +87,10 @@ class SequencerService final : public Service {
             return Error::SequencerBusy;
         }
         // Here, before anything renders, so that no program change in the audio thread reads the bank.
-        if (!synthesizer->loadInstrumentsFor(*read.song)) {
+        if (const Error error = synthesizer->loadInstrumentsFor(*read.song); error != Error::None) {
             synthesizer->silence();
             synthesizer->release();
-            return Error::NoSoundBank;
+            return error;
         }
         OpenDevice device{name,        nextDeviceId_++,
                           synthesizer, std::make_shared<const MidiSong>(std::move(*read.song)),

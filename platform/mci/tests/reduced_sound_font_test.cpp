@@ -50,8 +50,9 @@ Kept keptBy(const testing::Bytes& song) {
     const std::vector<std::uint8_t> whole = builder.file();
     const SoundFontReadResult font = readSoundFont(whole);
     EXPECT_EQ(font.error, SoundFontError::None);
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(*font.font, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(*font.font, midi.song->sounds);
+    EXPECT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(reduced.value_or(std::vector<std::uint8_t>{}));
     EXPECT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
     Kept kept;
     if (read.font) {
@@ -135,8 +136,9 @@ TEST(ReducedSoundFont, KeptSamplesKeepTheirPointsLoopsAndGlobalZones) {
     const SoundFont whole = builder.font();
     const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 70)));
     ASSERT_TRUE(midi.song.has_value());
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(whole, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(whole, midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
     ASSERT_TRUE(read.font.has_value());
     const SoundFont& font = *read.font;
     ASSERT_EQ(font.samples.size(), 2U);
@@ -167,8 +169,9 @@ TEST(ReducedSoundFont, SamplePointsInAnyOrderKeepTheirDistances) {
     std::swap(sample.start, sample.loopEnd);  // the loop's end comes first, the start last
     const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60)));
     ASSERT_TRUE(midi.song.has_value());
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(whole, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(whole, midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
     ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
     ASSERT_EQ(read.font->samples.size(), 2U);
     const SoundFont::Sample& kept = read.font->samples[0];

@@ -79,7 +79,7 @@ TEST(SoundFontReader, RefusesEachBrokenFontWithItsOwnError) {
         {"no sample data", none, [](auto& b) { b.at(tagAt(b, "smpl")) = 'x'; }, SoundFontError::MissingChunk},
         {"no sample headers", none, [](auto& b) { b.at(tagAt(b, "shdr")) = 'x'; },
          SoundFontError::MissingChunk},
-        {"version 3", none, [](auto& b) { b.at(tagAt(b, "ifil") + 8) = 3; },
+        {"version 4", none, [](auto& b) { b.at(tagAt(b, "ifil") + 8) = 4; },
          SoundFontError::UnsupportedVersion},
         {"table of part records", none,  // the last table, one byte short: its pad byte takes the rest
          [](auto& b) { setNumber(b, tagAt(b, "shdr") + 4, 3 * 46 - 1); }, SoundFontError::BadRecordSize},
