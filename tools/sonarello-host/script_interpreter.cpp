@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "sound_font_choice.h"
+
 namespace {
 
 using components::DispId;
@@ -112,6 +114,7 @@ bool ScriptInterpreter::execute(QStringView line) {
             {QStringLiteral("page-get"), &ScriptInterpreter::pageGet},
             {QStringLiteral("page-apply"), &ScriptInterpreter::pageApply},
             {QStringLiteral("page-close"), &ScriptInterpreter::pageClose},
+            {QStringLiteral("soundfont"), &ScriptInterpreter::soundFont},
         };
         const auto handler = handlers.constFind(command);
         if (handler == handlers.constEnd()) {
@@ -352,6 +355,16 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tok
     return std::nullopt;
 }
 
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tokens& tokens) {
+    if (tokens.size() != 1) return Failure{QStringLiteral("usage: soundfont")};
+    // The control plays through the process's MIDI service, which chooses its bank by this rule at
+    // each open.
+    const std::optional<std::string> path = mci::findSoundFont();
+    output_(path ? QStringLiteral("soundfont \"%1\"").arg(QString::fromStdString(*path))
+                 : QStringLiteral("soundfont none"));
+    return std::nullopt;
+}
+
 QString scriptCommandsHelp() {
     return QStringLiteral(
         "Script commands, one a line:\n"
@@ -369,6 +382,10 @@ QString scriptCommandsHelp() {
         "  page-get CONTROL                        prints \"value CONTROL = \"TEXT\"\"\n"
         "  page-apply                              Apply; an error when the page is not marked changed\n"
         "  page-close                              closes the dialog and its pages\n"
+        "  soundfont                               prints \"soundfont \"PATH\"\": the MIDI bank the control "
+        "plays\n"
+        "                                          on (SONARELLO_SOUNDFONT, else Debian's), or \"soundfont "
+        "none\"\n"
         "VALUE and ARGUMENT: an integer, True, False or \"quoted text\". Events print \"event NAME ARGS\",\n"
         "notifications \"changed KEY\", failed lines \"error REASON\".\n");
 }

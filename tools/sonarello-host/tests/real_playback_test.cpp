@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "midi_writer.h"
+#include "silent_songs.h"
 
 namespace {
 
@@ -208,6 +209,93 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
     const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
     std::printf("preview recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the preview was silent";
+}
+
+// Each song that sounds nothing, over the whole song and over a range: Completed when its time has
+// passed, no MidiError, and silence in the sink.
+TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
+    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
+    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
+    for (const mci::testing::SilentSong& song : mci::testing::silentSongs()) {
+        SCOPED_TRACE(song.what);
+        const QString path = dir.filePath(QString::fromUtf8(song.fileName.data(), song.fileName.size()));
+        mci::testing::writeFile(path.toStdString(), song.song);
+        if (song.onOrganOnlyBank) environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), organOnly);
+        const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                                  "put FileName \"%1\"\n"
+                                                  "call MidiPlay\n"
+                                                  "wait Completed 10000\n"
+                                                  "call MidiStop\n"
+                                                  "put PlayFrom 500\n"
+                                                  "put PlayTo 2000\n"
+                                                  "call MidiPlay\n"
+                                                  "wait Completed 10000\n"
+                                                  "call MidiStop\n"
+                                                  "soundfont\n"
+                                                  "destroy\n")
+                                       .arg(path));
+        environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
+        QStringList texts;
+        for (const auto& line : lines) texts << line.first;
+        ASSERT_EQ(texts.size(), 10) << texts.join(u'\n').toStdString();
+        const QStringList expected{
+            QStringLiteral("changed Filename"),    QStringLiteral("result MidiPlay = 0"),
+            QStringLiteral("event Completed"),     QStringLiteral("result MidiStop = 0"),
+            QStringLiteral("changed From"),        QStringLiteral("changed To"),
+            QStringLiteral("result MidiPlay = 0"), QStringLiteral("event Completed"),
+            QStringLiteral("result MidiStop = 0")};
+        EXPECT_EQ(texts.mid(0, 9), expected);
+        EXPECT_EQ(texts[9],
+                  QStringLiteral("soundfont \"%1\"")
+                      .arg(song.onOrganOnlyBank ? organOnly
+                                                : QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2")));
+        EXPECT_EQ(exitCode, 0);
+        // Completed comes when the music's time has passed (the output renders about 90 ms ahead).
+        const qint64 whole = lines[2].second - lines[1].second;
+        const qint64 range = lines[7].second - lines[6].second;
+        EXPECT_NEAR(static_cast<double>(whole), mci::testing::kSilentSongMilliseconds, 250.0);
+        EXPECT_NEAR(static_cast<double>(range), 1500.0, 250.0);
+        std::printf("%s: Completed %lld ms after MidiPlay (song %.0f ms), the range 500-2000 after %lld ms\n",
+                    std::string(song.what).c_str(), static_cast<long long>(whole),
+                    mci::testing::kSilentSongMilliseconds, static_cast<long long>(range));
+    }
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    std::printf("recorded RMS %.6f\n", rms);
+    EXPECT_LT(rms, 0.001) << "something sounded";
+}
+
+// The bank the control plays on: the user's when it reads, else Debian's default.
+TEST(HostSoundFont, SaysWhichBankTheControlPlaysOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
+    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
+    const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
+    mci::testing::writeFile(broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    const QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    const std::pair<QString, QString> cases[] = {{QString(), debian},
+                                                 {organOnly, organOnly},
+                                                 {broken, debian},
+                                                 {dir.filePath(QStringLiteral("missing.sf2")), debian}};
+    for (const auto& [chosen, used] : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), chosen);
+        QProcess host;
+        host.setProcessEnvironment(environment);
+        host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
+                   {QStringLiteral("--script"), QStringLiteral("-")});
+        ASSERT_TRUE(host.waitForStarted());
+        host.write("create SonarelloLib.Sonarello\nsoundfont\ndestroy\n");
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("soundfont \"%1\"").arg(used));
+        EXPECT_EQ(host.exitCode(), 0);
+    }
 }
 
 TEST(HostHelp, ListsThePageCommands) {
