@@ -205,13 +205,18 @@ struct Run {
     std::uint64_t copyAt = 0;
 };
 
+std::uint64_t evenAbove(std::uint64_t n) { return n + (n & 1U); }
+
 // The bytes of `s` that the synthesizer reads: a compressed sample's stream, or the points from the
-// lowest to the highest of its four followed by the standard's silence, which it reads too.
+// lowest to the highest of its four followed by the standard's silence, which it reads too, as far
+// as the data goes.
 Run bytesRead(const SoundFont& font, const SoundFont::Sample& s) {
+    const std::uint64_t size = font.samplePoints.size();
     if (font.isCompressed(s)) {
-        return {s.start & ~std::uint64_t{1}, std::uint64_t{s.end} + (s.end & 1U)};
+        return {s.start & ~std::uint64_t{1}, std::min(evenAbove(s.end), size)};
     }
-    return {2 * std::uint64_t{lowestPoint(s)}, 2 * (std::uint64_t{highestPoint(s)} + kPadPoints)};
+    const std::uint64_t begin = 2 * std::uint64_t{lowestPoint(s)};
+    return {begin, std::max(begin, std::min(2 * (std::uint64_t{highestPoint(s)} + kPadPoints), size & ~1U))};
 }
 
 // One run for each stretch that `ranges` cover, overlapping or touching ranges merged, in order.
@@ -233,9 +238,11 @@ std::vector<Run> mergedRuns(std::vector<Run> ranges) {
     return runs;
 }
 
+// Even, so that no pad byte follows the data: the synthesizer reads the chunks without one.
 std::uint64_t copiedBytes(const std::vector<Run>& runs) {
     // With nothing to copy the data still holds the silence: the synthesizer refuses an empty block.
-    return runs.empty() ? 2 * kPadPoints : runs.back().copyAt + (runs.back().end - runs.back().begin);
+    return runs.empty() ? 2 * kPadPoints
+                        : evenAbove(runs.back().copyAt + (runs.back().end - runs.back().begin));
 }
 
 std::optional<std::uint32_t> fitting(std::uint64_t value) {
@@ -303,8 +310,7 @@ std::vector<Run> runsOf(const SoundFont& whole, const std::map<std::uint16_t, Ke
     return mergedRuns(std::move(ranges));
 }
 
-// Copies each run once; where it reaches past the source's data (a font without the silence after
-// its last sample) the copy gets silence. The low bytes follow the points one for one.
+// Copies each run once; the low bytes follow the points one for one.
 void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<std::uint8_t>& points,
               std::vector<std::uint8_t>& lowBytes) {
     const std::uint64_t total = copiedBytes(runs);
@@ -384,7 +390,8 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     out.presets.push_back(lastPreset);
     closeLevel(presets, out.presetZones, out.presetGenerators, out.presetModulators);
 
-    // Checked before any sample data is copied.
+    // Checked before any sample data is copied. Only a bank with less sample data than the silence
+    // can fail here, or one near the 32-bit limit.
     const std::uint64_t pointBytes = copiedBytes(runs);
     const std::uint64_t lowBytes = whole.sampleLowBytes.empty() ? 0 : pointBytes / 2 + (pointBytes / 2) % 2;
     const std::uint64_t wholeSize = soundFontFileSize(whole);

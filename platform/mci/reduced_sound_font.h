@@ -18,9 +18,9 @@ namespace mci {
 //
 // Sample data is copied once for each run of the source's data that the chosen samples reach (samples
 // that share or overlap points share them in the copy too); a compressed sample's bytes are copied as
-// they are. Nothing when the result would be larger than `whole` written out (soundFontFileSize):
-// only a font whose samples lack the standard's silence between them can get there. Throws
-// std::bad_alloc when memory runs out.
+// they are. Nothing when the result would be larger than `whole` written out (soundFontFileSize) or
+// than a RIFF file can hold; sizes are counted in 64 bits and checked before they go into 32-bit
+// fields. Throws std::bad_alloc when memory runs out.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole,
                                                                         const SongSounds& sounds);
 
