@@ -245,6 +245,11 @@ std::uint64_t copiedBytes(const std::vector<Run>& runs) {
                         : evenAbove(runs.back().copyAt + (runs.back().end - runs.back().begin));
 }
 
+// One low byte for each point, in a chunk of even size.
+std::uint64_t lowBytesFor(const SoundFont& whole, std::uint64_t pointBytes) {
+    return whole.sampleLowBytes.empty() ? 0 : evenAbove(pointBytes / 2);
+}
+
 std::optional<std::uint32_t> fitting(std::uint64_t value) {
     if (value > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
@@ -279,7 +284,8 @@ bool moveInto(const SoundFont& font, const std::vector<Run>& runs, SoundFont::Sa
     return true;
 }
 
-// The chosen samples' headers, renumbered and moved into `runs`, and their new numbers by old.
+// Adds the chosen samples' headers to `out`, renumbered (new numbers by old in `renumber`) and moved
+// into `runs`; false when an offset would not fit its 32-bit field.
 bool copySampleHeaders(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
                        const std::vector<Run>& runs, std::map<std::uint16_t, std::uint16_t>& renumber,
                        SoundFont& out) {
@@ -324,7 +330,7 @@ void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<
     if (whole.sampleLowBytes.empty()) {
         return;
     }
-    lowBytes.assign(static_cast<std::size_t>(total / 2 + (total / 2) % 2), 0);
+    lowBytes.assign(static_cast<std::size_t>(lowBytesFor(whole, total)), 0);
     for (const Run& run : runs) {
         const std::uint64_t available = std::min<std::uint64_t>(run.end / 2, whole.sampleLowBytes.size());
         std::copy(whole.sampleLowBytes.begin() + static_cast<std::ptrdiff_t>(run.begin / 2),
@@ -393,9 +399,8 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     // Checked before any sample data is copied. Only a bank with less sample data than the silence
     // can fail here, or one near the 32-bit limit.
     const std::uint64_t pointBytes = copiedBytes(runs);
-    const std::uint64_t lowBytes = whole.sampleLowBytes.empty() ? 0 : pointBytes / 2 + (pointBytes / 2) % 2;
-    const std::uint64_t wholeSize = soundFontFileSize(whole);
-    if (soundFontFileSize(out, pointBytes, lowBytes) > std::min(wholeSize, kMaxSoundFontFileSize)) {
+    if (soundFontFileSize(out, pointBytes, lowBytesFor(whole, pointBytes)) >
+        std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> points;
