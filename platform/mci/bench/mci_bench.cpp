@@ -129,11 +129,12 @@ void failIfNot(benchmark::State& state, std::uint32_t result, const char* what) 
     }
 }
 
-double residentMegabytes() {
+// A memory figure of this process from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
+double statusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kilobytes = 0;
             status >> kilobytes;
             return kilobytes / 1024.0;
@@ -143,20 +144,9 @@ double residentMegabytes() {
     return 0;
 }
 
+double residentMegabytes() { return statusMegabytes("VmRSS:"); }
 // The process's peak resident memory so far.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
+double peakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 double processorSeconds() {
     rusage usage{};

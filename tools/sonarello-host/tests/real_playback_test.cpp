@@ -90,6 +90,13 @@ class RealPlayback : public ::testing::Test {
         }
     }
 
+    // Stops the recording and gives its RMS.
+    double recordedRms() {
+        recorder.terminate();
+        recorder.waitForFinished(5000);
+        return rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    }
+
     static bool waitForFile(const QString& path) {
         QElapsedTimer waited;
         waited.start();
@@ -174,9 +181,7 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
                 kMusicMilliseconds, static_cast<long long>(lines[2].second - lines[1].second),
                 static_cast<long long>(lines[3].second - lines[2].second));
 
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    const double rms = recordedRms();
     std::printf("recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the recording is silent";
 }
@@ -204,9 +209,7 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
                                   QStringLiteral("value FileName = \"%1\"").arg(song)}));
     EXPECT_EQ(exitCode, 0);
 
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    const double rms = recordedRms();
     std::printf("preview recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the preview was silent";
 }
@@ -259,9 +262,7 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
                     std::string(song.what).c_str(), static_cast<long long>(whole),
                     mci::testing::kSilentSongMilliseconds, static_cast<long long>(range));
     }
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    const double rms = recordedRms();
     std::printf("recorded RMS %.6f\n", rms);
     EXPECT_LT(rms, 0.001) << "something sounded";
 }
