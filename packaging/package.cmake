@@ -38,7 +38,8 @@ settings in its host's property store and has a property page and an About
 window. This package holds the component framework that hosts link, the
 component library they load, and the test container sonarello-host.")
 # The General MIDI SoundFont is read at run time.
-set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS "fluid-soundfont-gm | timgm6mb-soundfont")
+set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
+  "fluid-soundfont-gm | musescore-general-soundfont-small | timgm6mb-soundfont")
 # Hosts link the runtime package's libraries: a shlibs file names it, a trigger runs ldconfig.
 # (Only this package holds shared libraries.)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
