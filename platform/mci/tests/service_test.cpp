@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <utility>
@@ -528,6 +529,29 @@ TEST_F(ServiceTest, ASongThatSoundsNothingPlaysItsSilenceToTheEnd) {
             EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
                         static_cast<double>(framesAt(length)), static_cast<double>(framesAt(10)));
         }
+        ASSERT_EQ(send("close " + song), 0U);
+    }
+}
+
+// A long real song from a Debian game, on each of Debian's banks chosen as a user chooses one: a
+// range deep in it sounds and ends on time.
+TEST_F(ServiceTest, ARealSongPlaysOnEachDebianBank) {
+    const std::string song = "/usr/share/planetblupi/music/music001.mid";
+    ASSERT_TRUE(std::filesystem::exists(song))
+        << "install planetblupi-music-midi (scripts/packages-test.txt)";
+    for (const char* bank : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                             "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"}) {
+        SCOPED_TRACE(bank);
+        const ChosenSoundFont chosen(bank);
+        window.received.clear();
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        const std::int64_t start = clock;
+        ASSERT_EQ(send("play " + song + " from 60000 to 62000 notify", &window), 0U);
+        EXPECT_GT(rms(render(2100)), kSound);
+        ASSERT_EQ(window.received.size(), 1U);
+        EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                    static_cast<double>(framesAt(2000)), static_cast<double>(framesAt(20)));
         ASSERT_EQ(send("close " + song), 0U);
     }
 }
