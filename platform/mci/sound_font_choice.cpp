@@ -1,7 +1,6 @@
 #include "sound_font_choice.h"
 
 #include <cstdlib>
-#include <new>
 
 namespace mci {
 
@@ -27,18 +26,6 @@ std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& can
         if (read.font) {
             return OpenedSoundFont{path, std::move(*file), std::move(*read.font)};
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> findSoundFont() {
-    try {
-        std::optional<OpenedSoundFont> opened = openSoundFont(soundFontCandidates());
-        if (opened) {
-            return opened->path;
-        }
-    } catch (const std::bad_alloc&) {
-        // No bank can be read without memory either.
     }
     return std::nullopt;
 }

@@ -24,7 +24,4 @@ struct OpenedSoundFont {
 // next. Throws std::bad_alloc when memory runs out while reading.
 [[nodiscard]] std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates);
 
-// The path of the bank that an open would use now, if any.
-[[nodiscard]] std::optional<std::string> findSoundFont();
-
 }  // namespace mci

@@ -83,6 +83,7 @@ Error Synthesizer::loadInstrumentsFor(const MidiSong& song) {
     unloadInstruments();
     const SoundFontLoad load = loadSoundFontFor(synth_, soundFontCandidates(), song.sounds);
     soundBankId_ = load.id;
+    soundBankPath_ = load.path;
     return load.error;
 }
 
@@ -93,6 +94,7 @@ void Synthesizer::unloadInstruments() {
     releasePrograms();
     fluid_synth_sfunload(synth_, soundBankId_, 0);
     soundBankId_ = FLUID_FAILED;
+    soundBankPath_.clear();
     // The freed samples lie in the heap, where the allocator keeps them; hand them back.
     ::malloc_trim(0);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "mci_errors.h"
 #include "midi_file.h"
@@ -38,6 +39,8 @@ class Synthesizer {
     // bank of soundFontCandidates() that reads, replacing those of the song before. Not while
     // rendering. Error::NoSoundBank when none can be loaded (see loadSoundFontFor).
     [[nodiscard]] Error loadInstrumentsFor(const MidiSong& song);
+    // The bank the loaded instruments come from; empty when none are loaded.
+    [[nodiscard]] const std::string& soundBankPath() const { return soundBankPath_; }
 
     // Gives each channel in `channels` the General MIDI default instrument (the piano, the standard
     // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. Any
@@ -58,6 +61,7 @@ class Synthesizer {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int soundBankId_ = FLUID_FAILED;  // the open song's instruments
+    std::string soundBankPath_;
     std::atomic<bool> claimed_{false};
 };
 

@@ -1,12 +1,11 @@
 #include "script_interpreter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include "sound_font_choice.h"
 
 namespace {
 
@@ -357,11 +356,10 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tok
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tokens& tokens) {
     if (tokens.size() != 1) return Failure{QStringLiteral("usage: soundfont")};
-    // The control plays through the process's MIDI service, which chooses its bank by this rule at
-    // each open.
-    const std::optional<std::string> path = mci::findSoundFont();
-    output_(path ? QStringLiteral("soundfont \"%1\"").arg(QString::fromStdString(*path))
-                 : QStringLiteral("soundfont none"));
+    // The control's MIDI service names the bank of its last open in this application property (see
+    // "The sound bank" in the host guide).
+    const QString path = qApp->property("sonarelloSoundFont").toString();
+    output_(path.isEmpty() ? QStringLiteral("soundfont none") : QStringLiteral("soundfont \"%1\"").arg(path));
     return std::nullopt;
 }
 
@@ -382,10 +380,8 @@ QString scriptCommandsHelp() {
         "  page-get CONTROL                        prints \"value CONTROL = \"TEXT\"\"\n"
         "  page-apply                              Apply; an error when the page is not marked changed\n"
         "  page-close                              closes the dialog and its pages\n"
-        "  soundfont                               prints \"soundfont \"PATH\"\": the MIDI bank the control "
-        "plays\n"
-        "                                          on (SONARELLO_SOUNDFONT, else Debian's), or \"soundfont "
-        "none\"\n"
+        "  soundfont                               prints \"soundfont \"PATH\"\": the SoundFont the last\n"
+        "                                          play opened its file on, or \"soundfont none\"\n"
         "VALUE and ARGUMENT: an integer, True, False or \"quoted text\". Events print \"event NAME ARGS\",\n"
         "notifications \"changed KEY\", failed lines \"error REASON\".\n");
 }

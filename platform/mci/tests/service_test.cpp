@@ -533,6 +533,26 @@ TEST_F(ServiceTest, ASongThatSoundsNothingPlaysItsSilenceToTheEnd) {
     }
 }
 
+// What a host in the same process reads to learn the bank: the last open's, nothing after a failed one.
+TEST_F(ServiceTest, EachOpenNamesItsBankInTheApplicationProperty) {
+    const std::string organOnly = path("organ-only.sf2");
+    testing::writeFile(organOnly, testing::organOnlyBank());
+    const auto named = [] { return application().property(kSoundFontProperty).toString().toStdString(); };
+    {
+        const ChosenSoundFont chosen(organOnly);
+        ASSERT_EQ(send(openCommand()), 0U);
+        EXPECT_EQ(named(), organOnly);
+        ASSERT_EQ(send("close " + songPath), 0U);
+        EXPECT_EQ(named(), organOnly) << "the close leaves it";
+    }
+    output.refuseStreams(true);
+    EXPECT_EQ(send(openCommand()), errorNumber(Error::NoSoundOutput));
+    EXPECT_EQ(named(), "");
+    output.refuseStreams(false);
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(named(), "/usr/share/sounds/sf2/default-GM.sf2");
+}
+
 // A long real song from a Debian game, on each of Debian's banks chosen as a user chooses one: a
 // range deep in it sounds and ends on time.
 TEST_F(ServiceTest, ARealSongPlaysOnEachDebianBank) {

@@ -47,7 +47,9 @@ TEST_F(SoundFontChoice, TheUsersBankComesFirstThenDebiansInOrder) {
     std::vector<std::string> withUsers = debian;
     withUsers.insert(withUsers.begin(), organ);
     EXPECT_EQ(soundFontCandidates(), withUsers);
-    EXPECT_EQ(findSoundFont(), organ);
+    const std::optional<OpenedSoundFont> opened = openSoundFont(soundFontCandidates());
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->path, organ);
 }
 
 TEST_F(SoundFontChoice, AFailedCandidateGivesWayToTheNext) {

@@ -267,10 +267,11 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
     EXPECT_LT(rms, 0.001) << "something sounded";
 }
 
-// The bank the control plays on: the user's when it reads, else Debian's default.
-TEST(HostSoundFont, SaysWhichBankTheControlPlaysOn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+// The bank the control plays on: the user's when it reads, else Debian's default; nothing before
+// the first play.
+TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
+    const QString song = dir.filePath(QStringLiteral("song.mid"));
+    writeSong(song);
     const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
     mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
     const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
@@ -282,21 +283,24 @@ TEST(HostSoundFont, SaysWhichBankTheControlPlaysOn) {
                                                  {dir.filePath(QStringLiteral("missing.sf2")), debian}};
     for (const auto& [chosen, used] : cases) {
         SCOPED_TRACE(chosen.toStdString());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), chosen);
-        QProcess host;
-        host.setProcessEnvironment(environment);
-        host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
-                   {QStringLiteral("--script"), QStringLiteral("-")});
-        ASSERT_TRUE(host.waitForStarted());
-        host.write("create SonarelloLib.Sonarello\nsoundfont\ndestroy\n");
-        host.closeWriteChannel();
-        ASSERT_TRUE(host.waitForFinished(30000));
-        EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()).trimmed(),
-                  QStringLiteral("soundfont \"%1\"").arg(used));
-        EXPECT_EQ(host.exitCode(), 0);
+        const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                                  "soundfont\n"
+                                                  "put FileName \"%1\"\n"
+                                                  "call MidiPlay\n"
+                                                  "soundfont\n"
+                                                  "call MidiStop\n"
+                                                  "destroy\n")
+                                       .arg(song));
+        QStringList texts;
+        for (const auto& line : lines) texts << line.first;
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("soundfont none"), QStringLiteral("changed Filename"),
+                                      QStringLiteral("result MidiPlay = 0"),
+                                      QStringLiteral("soundfont \"%1\"").arg(used),
+                                      QStringLiteral("result MidiStop = 0")}));
+        EXPECT_EQ(exitCode, 0);
     }
+    environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
 }
 
 TEST(HostHelp, ListsThePageCommands) {
