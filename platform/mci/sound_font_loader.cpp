@@ -118,6 +118,8 @@ SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::stri
                                const SongSounds& sounds) {
     SoundFontLoad load;
     std::vector<std::uint8_t> reduced;
+    MemoryFiles& files = MemoryFiles::instance();
+    std::string name;
     try {
         std::optional<OpenedSoundFont> opened = openSoundFont(candidates);
         if (!opened) {
@@ -129,12 +131,11 @@ SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::stri
         }
         reduced = std::move(*part);
         load.path = std::move(opened->path);
+        name = files.add(reduced);
     } catch (const std::bad_alloc&) {
         // Reported like any bank that cannot be loaded; the process goes on.
         return {Error::NoSoundBank, FLUID_FAILED, {}};
     }
-    MemoryFiles& files = MemoryFiles::instance();
-    const std::string name = files.add(reduced);
     load.id = fluid_synth_sfload(synth, name.c_str(), 0);
     files.remove(name);
     if (load.id == FLUID_FAILED) {
