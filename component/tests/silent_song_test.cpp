@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -104,6 +105,8 @@ TEST_F(SilentSongTest, EachPlaysItsSilenceAndCompletesOnTime) {
             ASSERT_EQ(events.size(), 1U) << (events.empty() ? "no event" : events[0].first);
             EXPECT_EQ(events[0].first, "Completed");
             EXPECT_NEAR(events[0].second, range.endsAt, 10.0);
+            std::printf("%s, PlayFrom %d PlayTo %d: %s at %.1f ms\n", std::string(song.what).c_str(),
+                        range.from, range.to, events[0].first.c_str(), events[0].second);
             EXPECT_LT(loudest, 1e-4F) << "it sounds nothing";
             EXPECT_FALSE(modMidi::state().MidiPlaying) << "without Repeat the completion closed it";
             midi->MidiStop();
