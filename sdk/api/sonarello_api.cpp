@@ -40,14 +40,15 @@ components::ComponentLoader& loader() {
     return shared;
 }
 
-// The live instance of `handle` on the right thread, or the error code in `code`.
+// The live instance of `handle` on the right thread, or the error code in `code`. An instance
+// whose window went with a parent the host gave it counts as destroyed.
 std::shared_ptr<Player> find(const sonarello_player* handle, std::int32_t& code) {
     if (!onInstanceThread()) {
         code = setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
         return nullptr;
     }
     const auto it = instances().live.find(handle);
-    if (it == instances().live.end()) {
+    if (it == instances().live.end() || it->second->site().control() == nullptr) {
         code = setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
         return nullptr;
     }
@@ -197,10 +198,11 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
 }
 
 std::int32_t sonarello_destroy(sonarello_player* player) {
-    std::int32_t code = SONARELLO_OK;
-    if (find(player, code) == nullptr) return code;
+    if (!onInstanceThread())
+        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
     Instances& all = instances();
     auto node = all.live.extract(player);
+    if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
     if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
     all.destroyed.push_back(std::move(node.mapped()));
     QTimer::singleShot(0, [] { instances().destroyed.clear(); });

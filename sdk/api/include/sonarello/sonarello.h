@@ -170,7 +170,8 @@ int32_t sonarello_process_events(int32_t timeout_ms);
 /* Modal windows: the property pages (OK, Cancel, Apply) and the About window. */
 int32_t sonarello_show_property_pages(sonarello_player* player);
 int32_t sonarello_show_about(sonarello_player* player);
-/* For Qt hosts: the instance's window, a QWidget* to place in a layout (it may be reparented). */
+/* For Qt hosts: the instance's window, a QWidget* to place in a layout. Once a parent the host
+ * gave it has destroyed it, calls on the instance fail with SONARELLO_E_DESTROYED. */
 int32_t sonarello_widget(sonarello_player* player, void** widget);
 
 #ifdef __cplusplus
