@@ -22,11 +22,17 @@ namespace sonarello_api {
 namespace {
 
 struct Instances {
+    Instances() {
+        reaper.setSingleShot(true);
+        QObject::connect(&reaper, &QTimer::timeout, [this] { destroyed.clear(); });
+    }
+
     std::vector<std::unique_ptr<sonarello_player>> tokens;
     // Shared: a wait holds its instance while a callback destroys it.
     std::map<const sonarello_player*, std::shared_ptr<Player>> live;
     // Destroyed inside a callback: deleted at the next turn of the loop, once the raise is over.
     std::vector<std::shared_ptr<Player>> destroyed;
+    QTimer reaper;
 };
 
 Instances& instances() {
@@ -205,7 +211,7 @@ std::int32_t sonarello_destroy(sonarello_player* player) {
     if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
     if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
     all.destroyed.push_back(std::move(node.mapped()));
-    QTimer::singleShot(0, [] { instances().destroyed.clear(); });
+    all.reaper.start(0);
     return SONARELLO_OK;
 }
 
