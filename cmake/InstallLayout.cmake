@@ -1,6 +1,6 @@
 # Where things are installed, and the rules every shared library of ours follows.
 #
-#   <libdir>/libsonarello-*.so.3       the framework and the layers it shares with the component
+#   <libdir>/libsonarello-*.so.3       the C interface hosts link (-api), the framework and its layers
 #   <libdir>/sonarello/                 component libraries (found by the framework, never linked)
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
 #                                       (games/tavoliere in the Debian package, as Debian wants)

@@ -12,9 +12,11 @@
  *
  * Loops. A host without a Qt application gives the component its turn inside
  * sonarello_wait_event and sonarello_process_events: the end of playback and the events only
- * arrive while one of them runs. A host that runs its own QApplication (a Qt or PyQt program)
- * keeps its loop; events arrive in it. Without a display the component plays all the same, and
- * the window calls fail with SONARELLO_E_NO_DISPLAY.
+ * arrive while one of them runs; a host with a loop of its own that is not Qt's calls
+ * sonarello_process_events(0) from it every few tens of milliseconds. A host that runs its own
+ * QApplication (a Qt or PyQt program) keeps its loop; events arrive in it. Without a display (no
+ * DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: the library then takes Qt's offscreen platform)
+ * the component plays all the same, and the window calls fail with SONARELLO_E_NO_DISPLAY.
  *
  * Events. Each event of an instance first goes to its event callback, if one is set, inside the
  * call or loop turn that raised it; the callback may change the by-reference arguments. It is then
@@ -22,8 +24,8 @@
  * kept), read with sonarello_wait_event; then the wake-up callback, if one is set, is called.
  * Inside either callback a host may call any function on any instance, including
  * sonarello_destroy of the instance that raised the event (it is then destroyed once the
- * callback returns), but should not wait: sonarello_wait_event and the window calls fail there
- * with SONARELLO_E_BUSY.
+ * callback returns), but should not wait: sonarello_process_events, the window calls and
+ * sonarello_wait_event on an empty queue fail there with SONARELLO_E_BUSY.
  *
  * Texts are UTF-8 and end with a NUL character. A text the library hands out stays valid until
  * the next call on the same instance (or, for sonarello_last_error, the next failing call on the
