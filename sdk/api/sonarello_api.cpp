@@ -62,6 +62,15 @@ std::shared_ptr<Player> find(const sonarello_player* handle, std::int32_t& code)
     return it->second;
 }
 
+// Runs `action` on the live instance of `handle`; its error code otherwise.
+template <typename Action>
+std::int32_t withPlayer(const sonarello_player* handle, Action action) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(handle, code);
+    if (found != nullptr) action(*found);
+    return code;
+}
+
 std::int32_t invokeFailure(const components::InvokeResult& result) {
     return setLastError(statusCode(result.status), result.message);
 }
@@ -274,18 +283,12 @@ std::int32_t sonarello_save_settings(sonarello_player* player, const char** text
 
 std::int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,
                                           void* user_data) {
-    std::int32_t code = SONARELLO_OK;
-    const std::shared_ptr<Player> found = find(player, code);
-    if (found != nullptr) found->setEventCallback(callback, user_data);
-    return code;
+    return withPlayer(player, [&](Player& found) { found.setEventCallback(callback, user_data); });
 }
 
 std::int32_t sonarello_set_wakeup_callback(sonarello_player* player, sonarello_wakeup_callback callback,
                                            void* user_data) {
-    std::int32_t code = SONARELLO_OK;
-    const std::shared_ptr<Player> found = find(player, code);
-    if (found != nullptr) found->setWakeupCallback(callback, user_data);
-    return code;
+    return withPlayer(player, [&](Player& found) { found.setWakeupCallback(callback, user_data); });
 }
 
 std::int32_t sonarello_wait_event(sonarello_player* player, std::int32_t timeout_ms, sonarello_event* event) {

@@ -11,12 +11,17 @@ void countCompleted(void* userData, sonarello_player*, std::int32_t id, const ch
     if (id == SONARELLO_EVENT_COMPLETED) ++*static_cast<int*>(userData);
 }
 
+// The command line a host's application is made with.
+struct CommandLine {
+    int argc = 1;
+    char name[5] = "host";
+    char* argv[2] = {name, nullptr};
+};
+
 // A Qt host: its application stays the one, and events arrive inside its own loop.
 TEST(OwnApplication, EventsArriveInTheHostsLoop) {
-    int argc = 1;
-    char name[] = "host";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    CommandLine line;
+    QApplication app(line.argc, line.argv);
     sonarello_player* player = nullptr;
     ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &player), SONARELLO_OK) << sonarello_last_error();
     EXPECT_EQ(QCoreApplication::instance(), &app);
@@ -34,10 +39,8 @@ TEST(OwnApplication, EventsArriveInTheHostsLoop) {
 }
 
 TEST(OwnApplication, ACoreApplicationCannotHostWidgets) {
-    int argc = 1;
-    char name[] = "host";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    CommandLine line;
+    QCoreApplication app(line.argc, line.argv);
     sonarello_player* player = nullptr;
     EXPECT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &player), SONARELLO_E_NO_APPLICATION);
     EXPECT_EQ(player, nullptr);
