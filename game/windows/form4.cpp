@@ -150,6 +150,25 @@ void Form4::closeEvent(QCloseEvent* event) {
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
     controls::Form::closeEvent(event);
+    if (event->isAccepted()) {
+        // Once the window is off the screen: the close is still under way here.
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) {
+                unload();
+            }
+        });
+    }
+}
+
+void Form4::unload() {
+    const std::initializer_list<const controls::Picture*> pictures = {
+        &picture_,         &Image1.picture(), &Image2.picture(),   &Image3.picture(),
+        &Image4.picture(), &Image5.picture(), &Command1.picture(), &Command2.picture()};
+    for (const controls::Picture* picture : pictures) {
+        picture->releasePixels();
+    }
+    // The native window and its backing store; showing the window again makes them anew.
+    destroy();
 }
 
 void Form4::Form_Load() {
