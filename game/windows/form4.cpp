@@ -94,6 +94,12 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     Image1.setPicture(indicator);
     Image2.setVisible(false);
     Image1.setVisible(false);
+    unload_.setSingleShot(true);
+    connect(&unload_, &QTimer::timeout, this, [this] {
+        if (!isVisible()) {
+            unload();
+        }
+    });
     introCue_.setSingleShot(true);
     connect(&introCue_, &QTimer::timeout, this, [this] {
         services_.cues.play(
@@ -152,11 +158,7 @@ void Form4::closeEvent(QCloseEvent* event) {
     controls::Form::closeEvent(event);
     if (event->isAccepted()) {
         // Once the window is off the screen: the close is still under way here.
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible()) {
-                unload();
-            }
-        });
+        unload_.start(0);
     }
 }
 

@@ -84,6 +84,8 @@ class Form4 : public controls::Form {
     controls::Picture picture_;
     // Plays the intro cue once the window is up.
     QTimer introCue_;
+    // Gives back what the window holds once a close has taken it off the screen.
+    QTimer unload_;
     bool loaded_ = false;
     QString marquee_;
     bool blinkState_ = false;

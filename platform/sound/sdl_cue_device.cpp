@@ -14,7 +14,7 @@ constexpr Uint8 kChannels = 2;
 // About 23 ms at 44.1 kHz: a cue starts promptly.
 constexpr Uint16 kBufferFrames = 1024;
 // How much of the file goes into the conversion at a time.
-constexpr Uint32 kFeedBytes = 4096;
+constexpr Uint32 kFeedFrames = 1024;
 
 }  // namespace
 
@@ -22,8 +22,14 @@ constexpr Uint32 kFeedBytes = 4096;
 // as the device asks for them.
 class SdlCueDevice::Cue {
   public:
-    Cue(const SdlAudio& sdl, Uint8* samples, Uint32 length, SDL_AudioStream* stream)
-        : sdl_(sdl), samples_(samples), length_(length), stream_(stream) {}
+    // The conversion takes whole frames only: a broken file's last partial frame is left out.
+    Cue(const SdlAudio& sdl, const SDL_AudioSpec& file, Uint8* samples, Uint32 length,
+        SDL_AudioStream* stream)
+        : sdl_(sdl),
+          samples_(samples),
+          frameBytes_(SDL_AUDIO_BITSIZE(file.format) / 8U * file.channels),
+          length_(frameBytes_ == 0 ? 0 : length - length % frameBytes_),
+          stream_(stream) {}
     ~Cue() {
         sdl_.SDL_FreeAudioStream(stream_);
         sdl_.SDL_FreeWAV(samples_);
@@ -47,7 +53,7 @@ class SdlCueDevice::Cue {
             sdl.SDL_FreeWAV(samples);
             return nullptr;
         }
-        return std::make_unique<Cue>(sdl, samples, length, stream);
+        return std::make_unique<Cue>(sdl, file, samples, length, stream);
     }
 
     // Fills out with the next converted samples; gives how many bytes it wrote.
@@ -70,7 +76,7 @@ class SdlCueDevice::Cue {
     // Puts the next part of the file into the conversion, then flushes it; false once all is out.
     bool feed() {
         if (fed_ < length_) {
-            const Uint32 part = std::min(kFeedBytes, length_ - fed_);
+            const Uint32 part = std::min(kFeedFrames * frameBytes_, length_ - fed_);
             if (sdl_.SDL_AudioStreamPut(stream_, samples_ + fed_, static_cast<int>(part)) != 0) {
                 return false;
             }
@@ -86,6 +92,7 @@ class SdlCueDevice::Cue {
 
     const SdlAudio& sdl_;
     Uint8* samples_;
+    Uint32 frameBytes_;
     Uint32 length_;
     Uint32 fed_ = 0;
     SDL_AudioStream* stream_;
