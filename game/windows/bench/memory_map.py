@@ -7,9 +7,10 @@ import re
 # First match wins; each pattern is searched in the mapping's path (or its pseudo-name).
 GROUPS = (
     ("tavoliere and its own libraries", r"/tavoliere$|libsonarello"),
-    ("SDL2_mixer and its decoders", r"libSDL2_mixer|libmodplug|libvorbisfile|libopusfile|libinstpatch"
-                                    r"|libgomp|libreadline|libtinfo|libjack|libdb-5"),
-    ("FluidSynth", r"libfluidsynth"),
+    ("SDL2_mixer and its own decoders", r"libSDL2_mixer|libmodplug|libvorbisfile|libopusfile"),
+    # SDL2_mixer brings these too, for its MIDI decoder.
+    ("FluidSynth and the libraries only it needs", r"libfluidsynth|libinstpatch|libgomp|libreadline|libtinfo"
+                                                   r"|libjack|libdb-5"),
     ("SDL2", r"libSDL2-"),
     ("sound server client", r"libpulse|libasyncns|libasound|libsndfile|libFLAC|libvorbis|libogg|libopus"
                             r"|libmpg123|libmp3lame|libsamplerate"),
