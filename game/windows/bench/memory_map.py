@@ -9,7 +9,7 @@ GROUPS = (
     ("tavoliere and its own libraries", r"/tavoliere$|libsonarello"),
     ("SDL2_mixer and its own decoders", r"libSDL2_mixer|libmodplug|libvorbisfile|libopusfile"),
     # SDL2_mixer brings these too, for its MIDI decoder.
-    ("FluidSynth and the libraries only it needs", r"libfluidsynth|libinstpatch|libgomp|libreadline|libtinfo"
+    ("FluidSynth and the libraries only it needs", r"libfluidsynth|libinstpatch|libreadline|libtinfo"
                                                    r"|libjack|libdb-5"),
     ("SDL2", r"libSDL2-"),
     ("sound server client", r"libpulse|libasyncns|libasound|libsndfile|libFLAC|libvorbis|libogg|libopus"
