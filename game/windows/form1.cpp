@@ -5,6 +5,7 @@
 #include <QCursor>
 
 #include "music_player.h"
+#include "spoken_texts.h"
 #include "sound/sound_cue.h"
 
 namespace windows {
@@ -57,6 +58,12 @@ void Form1::Form_Load() {
         cell->setFillStyle(controls::FillStyle::Solid);
     }
     Opt1.select();
+    // From here on a change of difficulty, by a click or a key, is told to readers.
+    for (controls::OptionButton* option : {&Opt1, &Opt2, &Op3}) {
+        connect(option, &controls::OptionButton::selected, this,
+                [this, option] { announcer_.announce(spoken::Difficulty(option->text())); });
+    }
+    focusFirstControl();
 }
 
 QString Form1::ProgramFile(const QString& name) const {
@@ -90,9 +97,10 @@ void Form1::PaintBoard(const engine::Board& board) {
             ++i;
         }
     }
+    nameArrows(board);
 }
 
-void Form1::Command2_Click(QPoint where) { Filemenu.popup(where); }
+void Form1::Command2_Click(QPoint where, bool byKey) { Filemenu.popup(where, byKey); }
 
 void Form1::filemenuMusicaoff_Click() {
     filemenuMusicaon.setEnabled(true);
@@ -101,6 +109,7 @@ void Form1::filemenuMusicaoff_Click() {
     controls::PopupMenu::setChecked(filemenuMusicaon, false);
     services_.music.stop();
     Timer2.setEnabled(false);
+    announcer_.announce(spoken::Music(false));
 }
 
 void Form1::filemenuMusicaon_Click() {
@@ -110,6 +119,7 @@ void Form1::filemenuMusicaon_Click() {
     controls::PopupMenu::setChecked(filemenuMusicaon, true);
     services_.music.play();
     Timer2.setEnabled(true);
+    announcer_.announce(spoken::Music(true));
 }
 
 void Form1::Timer2_Timer() {

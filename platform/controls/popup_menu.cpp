@@ -33,6 +33,17 @@ void PopupMenu::setChecked(QAction& item, bool checked) {
 
 bool PopupMenu::isChecked(const QAction& item) { return item.property(kMarkProperty).toBool(); }
 
-void PopupMenu::popup(QPoint global) { menu_.popup(global); }
+void PopupMenu::popup(QPoint global, bool selectFirst) {
+    menu_.popup(global);
+    if (!selectFirst) {
+        return;
+    }
+    for (QAction* item : menu_.actions()) {
+        if (item->isEnabled() && !item->isSeparator() && item->isVisible()) {
+            menu_.setActiveAction(item);
+            return;
+        }
+    }
+}
 
 }  // namespace controls

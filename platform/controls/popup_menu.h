@@ -21,8 +21,9 @@ class PLATFORM_CONTROLS_EXPORT PopupMenu {
     static void setChecked(QAction& item, bool checked);
     [[nodiscard]] static bool isChecked(const QAction& item);
 
-    // Shows the menu with its top-left corner at a screen point and returns at once.
-    void popup(QPoint global);
+    // Shows the menu with its top-left corner at a screen point and returns at once; with
+    // selectFirst, the first item that can be chosen is selected, as keys expect.
+    void popup(QPoint global, bool selectFirst = false);
     [[nodiscard]] QMenu& menu() { return menu_; }
 
   private:
