@@ -107,6 +107,7 @@ void Form1::filemenuMusicaoff_Click() {
     filemenuMusicaoff.setEnabled(false);
     controls::PopupMenu::setChecked(filemenuMusicaoff, true);
     controls::PopupMenu::setChecked(filemenuMusicaon, false);
+    nameMusicItems(false);
     services_.music.stop();
     Timer2.setEnabled(false);
     announcer_.announce(spoken::Music(false));
@@ -117,9 +118,16 @@ void Form1::filemenuMusicaon_Click() {
     filemenuMusicaoff.setEnabled(true);
     controls::PopupMenu::setChecked(filemenuMusicaoff, false);
     controls::PopupMenu::setChecked(filemenuMusicaon, true);
+    nameMusicItems(true);
     services_.music.play();
     Timer2.setEnabled(true);
     announcer_.announce(spoken::Music(true));
+}
+
+void Form1::nameMusicItems(bool on) {
+    for (QAction* item : {&filemenuMusicaoff, &filemenuMusicaon}) {
+        controls::PopupMenu::setSpokenName(*item, spoken::MusicItem(item->text(), on));
+    }
 }
 
 void Form1::Timer2_Timer() {

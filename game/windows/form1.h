@@ -139,6 +139,8 @@ class Form1 : public controls::Form {
     void openMenuAtButton();
     void filemenuMusicaoff_Click();
     void filemenuMusicaon_Click();
+    // The music items say the state the music is in, beside their captions.
+    void nameMusicItems(bool on);
     void Timer2_Timer();
     void Command1_Click();
 

@@ -110,6 +110,10 @@ bool Form1::focusNextPrevChild(bool next) {
     if (!tabbing_ && focusWidget() != nullptr && !focusWidget()->isEnabled()) {
         return true;
     }
+    // Qt lets Tab reach only the selected one of a group of options; here Tab goes through all.
+    for (QWidget* option : std::initializer_list<QWidget*>{&Opt1, &Opt2, &Op3}) {
+        option->setFocusPolicy(Qt::TabFocus);
+    }
     bool moved = controls::Form::focusNextPrevChild(next);
     // The window takes keys only while no control has the focus; Tab passes it by.
     if (moved && focusWidget() == this) {
@@ -266,6 +270,7 @@ void Form1::nameControls() {
     Lblperse.setAccessibleName(QStringLiteral("Partite vinte dal computer"));
     Shape1.setAccessibleName(QStringLiteral("Pedine del giocatore: rosse"));
     Shape2.setAccessibleName(QStringLiteral("Pedine del computer: gialle"));
+    nameMusicItems(true);
     if (QWidget* midi = services_.music.widget()) {
         midi->setAccessibleName(QStringLiteral("Musica di sottofondo"));
     }
