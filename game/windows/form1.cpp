@@ -5,8 +5,8 @@
 #include <QCursor>
 
 #include "music_player.h"
-#include "spoken_texts.h"
 #include "sound/sound_cue.h"
+#include "spoken_texts.h"
 
 namespace windows {
 

@@ -73,8 +73,8 @@ void Form1::openMenuAtButton() {
 }
 
 void Form1::setUpFocus() {
-    const std::array<QWidget*, 14> order{&Com[7], &Com[6], &Com[5], &Com[4], &Com[3],  &Com[2],   &Com[1],
-                                         &Com[0], &Cmdstart, &Opt1,  &Opt2,  &Op3,     &Command2, &Command1};
+    const std::array<QWidget*, 14> order{&Com[7], &Com[6],   &Com[5], &Com[4], &Com[3], &Com[2],   &Com[1],
+                                         &Com[0], &Cmdstart, &Opt1,   &Opt2,   &Op3,    &Command2, &Command1};
     for (QWidget* child : findChildren<QWidget*>()) {
         if (!child->isWindow()) {
             child->setFocusPolicy(Qt::NoFocus);
@@ -98,7 +98,8 @@ void Form1::focusFirstControl() {
         highlighted_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{&Cmdstart, &Opt1, &Opt2, &Op3, &Command2, &Command1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&Cmdstart, &Opt1, &Opt2, &Op3, &Command2, &Command1}) {
         if (control->isEnabled() && control->isVisibleTo(this)) {
             control->setFocus(Qt::OtherFocusReason);
             return;
@@ -120,7 +121,8 @@ bool Form1::focusNextPrevChild(bool next) {
         moved = controls::Form::focusNextPrevChild(next);
     }
     // The ring follows the focus onto an arrow.
-    const auto arrow = std::find_if(Com.begin(), Com.end(), [this](const auto& b) { return &b == focusWidget(); });
+    const auto arrow =
+        std::find_if(Com.begin(), Com.end(), [this](const auto& b) { return &b == focusWidget(); });
     if (arrow != Com.end()) {
         ringArrow(&*arrow);
     }
@@ -132,7 +134,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (control == nullptr || control->window() != this) {
         return controls::Form::eventFilter(watched, event);
     }
-    const bool isArrow = std::any_of(Com.begin(), Com.end(), [control](const auto& b) { return &b == control; });
+    const bool isArrow =
+        std::any_of(Com.begin(), Com.end(), [control](const auto& b) { return &b == control; });
     if (event->type() == QEvent::KeyRelease) {
         return true;
     }
@@ -147,8 +150,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         tabbing_ = false;
         return true;
     }
-    const bool pressKey = plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                                    key->key() == Qt::Key_Enter);
+    const bool pressKey =
+        plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
     if (pressKey && !isArrow && !key->isAutoRepeat()) {
         // The focused control, as a click on it: the menu button opens its menu at the button.
         if (auto* option = qobject_cast<controls::OptionButton*>(control)) {
@@ -157,7 +160,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (control == &Command2) {
             openMenuAtButton();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control); button != nullptr && canPress(*button)) {
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                   button != nullptr && canPress(*button)) {
             button->click();
         }
         return true;

@@ -175,9 +175,9 @@ void frmchiusura::keyPressEvent(QKeyEvent* event) {
     // Any key ends the credits as a click on the box does; a key still held from the main window
     // (its repeats) does not, nor a modifier pressed alone: screen reader users press Ctrl to
     // silence speech and Insert or CapsLock as the reader's own key.
-    static constexpr std::array kAlone{Qt::Key_Control, Qt::Key_Shift,    Qt::Key_Alt,     Qt::Key_AltGr,
-                                       Qt::Key_Meta,    Qt::Key_Super_L,  Qt::Key_Super_R, Qt::Key_Hyper_L,
-                                       Qt::Key_Hyper_R, Qt::Key_Insert,   Qt::Key_CapsLock, Qt::Key_NumLock,
+    static constexpr std::array kAlone{Qt::Key_Control,   Qt::Key_Shift,   Qt::Key_Alt,      Qt::Key_AltGr,
+                                       Qt::Key_Meta,      Qt::Key_Super_L, Qt::Key_Super_R,  Qt::Key_Hyper_L,
+                                       Qt::Key_Hyper_R,   Qt::Key_Insert,  Qt::Key_CapsLock, Qt::Key_NumLock,
                                        Qt::Key_ScrollLock};
     const bool alone = std::find(kAlone.begin(), kAlone.end(), event->key()) != kAlone.end();
     if (!event->isAutoRepeat() && !alone) {

@@ -71,7 +71,9 @@ QString Difficulty(const QString& option) { return QStringLiteral("Difficoltà: 
 
 QString Music(bool on) { return on ? QStringLiteral("Musica accesa") : QStringLiteral("Musica spenta"); }
 
-QString MusicItem(const QString& caption, bool on) { return caption + QStringLiteral(", ") + Music(on).toLower(); }
+QString MusicItem(const QString& caption, bool on) {
+    return caption + QStringLiteral(", ") + Music(on).toLower();
+}
 
 QString Credits(const QString& playerLine, const QString& computerLine) {
     return playerLine + QStringLiteral(". ") + computerLine +

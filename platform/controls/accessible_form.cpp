@@ -108,12 +108,13 @@ class AccessibleForm : public QAccessibleWidget {
         if (auto* control = qobject_cast<DrawnControl*>(child != nullptr ? child->object() : nullptr)) {
             const std::vector<DrawnControl*> seen = SeenControls(form());
             const auto found = std::find(seen.begin(), seen.end(), control);
-            return found == seen.end()
-                       ? -1
-                       : static_cast<int>(ShownWidgets(form()).size()) + static_cast<int>(found - seen.begin());
+            return found == seen.end() ? -1
+                                       : static_cast<int>(ShownWidgets(form()).size()) +
+                                             static_cast<int>(found - seen.begin());
         }
         const std::vector<QWidget*> shown = ShownWidgets(form());
-        const auto found = std::find(shown.begin(), shown.end(), child != nullptr ? child->object() : nullptr);
+        const auto found =
+            std::find(shown.begin(), shown.end(), child != nullptr ? child->object() : nullptr);
         return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
     }
 };

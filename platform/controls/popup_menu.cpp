@@ -64,7 +64,8 @@ class AccessibleMenuItem : public QAccessibleInterface, public QAccessibleAction
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
     [[nodiscard]] QStringList actionNames() const override {
         return item_->isEnabled() ? QStringList{pressAction()} : QStringList{};

@@ -226,14 +226,13 @@ TEST_F(Form1KeysTest, TabGoesThroughTheControlsInOrderAndTheRingFollows) {
     // Outside a game the arrows are disabled and Tab passes them by; the new-game button has the
     // focus from the start.
     EXPECT_EQ(form->focusWidget(), &form->Cmdstart);
-    const std::vector<QWidget*> idle{&form->Opt1, &form->Opt2, &form->Op3, &form->Command2, &form->Command1,
-                                     &form->Cmdstart};
+    const std::vector<QWidget*> idle{&form->Opt1,     &form->Opt2,     &form->Op3,
+                                     &form->Command2, &form->Command1, &form->Cmdstart};
     for (QWidget* expected : idle) {
         QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(form->focusWidget(), expected)
-            << expected->accessibleName().toStdString() << " not "
-            << form->focusWidget()->metaObject()->className() << " "
-            << form->focusWidget()->accessibleName().toStdString();
+        EXPECT_EQ(form->focusWidget(), expected) << expected->accessibleName().toStdString() << " not "
+                                                 << form->focusWidget()->metaObject()->className() << " "
+                                                 << form->focusWidget()->accessibleName().toStdString();
     }
     QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(form->focusWidget(), &form->Command1);
@@ -259,8 +258,9 @@ TEST_F(Form1KeysTest, KeysReachTheWindowWhicheverControlHasTheFocus) {
     // A focused option would take the arrow keys for itself and change the difficulty; a focused
     // button would take Space. Here Space and Return press the focused control, as a click does,
     // and every other key does what it does in the window.
-    const std::vector<std::function<QWidget*()>> controls{
-        [this] { return &form->Opt2; }, [this] { return &form->Command1; }, [this] { return &form->Cmdstart; }};
+    const std::vector<std::function<QWidget*()>> controls{[this] { return &form->Opt2; },
+                                                          [this] { return &form->Command1; },
+                                                          [this] { return &form->Cmdstart; }};
     for (const auto& control : controls) {
         SetUp();
         QWidget* focused = control();
