@@ -48,7 +48,10 @@ Announcer::Announcer(QWidget& window) : QObject(&window), area_(new QStatusBar(&
     area_->setGeometry(0, 0, 0, 0);
     area_->setAccessibleName(QStringLiteral("Annunci"));
     area_->lower();
+    // Shown with the window, or now if the window already is.
+    area_->show();
     spacing_.setSingleShot(true);
+    spacing_.setTimerType(Qt::PreciseTimer);
     spacing_.setInterval(kSpacingMs);
     connect(&spacing_, &QTimer::timeout, this, &Announcer::showNext);
 }
