@@ -132,6 +132,8 @@ TEST_F(Form4Test, ReadersMeetTheButtonsOnlyOnceTheyShowAndTheFocusGoesToTheFirst
     EXPECT_TRUE(offered().contains("Entra nel gioco"));
     EXPECT_TRUE(offered().contains("Esci dal gioco"));
     EXPECT_EQ(form->focusWidget(), &form->Command1);
+    QTest::keyClick(&form->Command1, Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), &form->Command2);
     EXPECT_TRUE(form->Command1.accessibleDescription().contains("(Invio)"));
     EXPECT_TRUE(form->Command2.accessibleDescription().contains("(Esc)"));
 }
