@@ -163,7 +163,9 @@ def play(player, engine):
     # at once.
     player.step("leaving for the credits", ["ctrl+q"], [credits_line, "Titoli di coda frame"], settle=0)
     events.append(credits_line)
-    for modifier in ("Control_L", "Shift_L", "Alt_L", "Super_L", "Caps_Lock", "Caps_Lock", "Insert"):
+    start = len(player.session.spoken())
+    modifiers = ("Control_L", "Shift_L", "Alt_L", "Super_L", "Caps_Lock", "Caps_Lock", "Insert")
+    for modifier in modifiers:
         player.key(modifier)
         if player.program.poll() is not None:
             raise Failure(f"{modifier} alone ended the credits")
@@ -172,6 +174,8 @@ def play(player, engine):
         status = player.program.wait(timeout=30)
     except subprocess.TimeoutExpired:
         raise Failure("Space did not end the credits")
+    player.steps.append(("modifiers alone on the credits, then Space", [*modifiers, "space"],
+                         player.session.spoken()[start:]))
     if status != 0:
         raise Failure(f"the program ended with status {status}")
     return events

@@ -16,8 +16,9 @@ import time
 BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 SYSTEM_PYTHON = "/usr/bin/python3"
 ORCA = "/usr/bin/orca"
-# The utterance, then the voice that says it; Orca adds a full stop after a notification's text.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?(?:\{|None)")
+# The utterance, then the voice that says it (after a space for an echoed key); Orca adds a full
+# stop after a notification's text.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?: voice=\S+)?(?:\{|None)")
 
 # Runs Orca's own launcher with three changes for a private session: the debug log is written line
 # by line, so that a test reads it while Orca runs; the process keeps its interpreter's name, so
