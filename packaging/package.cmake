@@ -30,7 +30,7 @@ and a count of the games won since the program started.
 
 The package also holds tavoliere-engine, a command-line analyser of positions.")
 # The fonts and Qt's X11 platform plugin are read at run time, so no ELF dependency names them.
-set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins, libsdl2-2.0-0")
 
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_NAME "libsonarello3")
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_SECTION "libs")
