@@ -6,6 +6,7 @@
 
 #include "music_player.h"
 #include "sound/sound_cue.h"
+#include "spoken_texts.h"
 
 namespace windows {
 
@@ -57,6 +58,12 @@ void Form1::Form_Load() {
         cell->setFillStyle(controls::FillStyle::Solid);
     }
     Opt1.select();
+    // From here on a change of difficulty, by a click or a key, is told to readers.
+    for (controls::OptionButton* option : {&Opt1, &Opt2, &Op3}) {
+        connect(option, &controls::OptionButton::selected, this,
+                [this, option] { announcer_.announce(spoken::Difficulty(option->text())); });
+    }
+    focusFirstControl();
 }
 
 QString Form1::ProgramFile(const QString& name) const {
@@ -90,17 +97,20 @@ void Form1::PaintBoard(const engine::Board& board) {
             ++i;
         }
     }
+    nameArrows(board);
 }
 
-void Form1::Command2_Click(QPoint where) { Filemenu.popup(where); }
+void Form1::Command2_Click(QPoint where, bool byKey) { Filemenu.popup(where, byKey); }
 
 void Form1::filemenuMusicaoff_Click() {
     filemenuMusicaon.setEnabled(true);
     filemenuMusicaoff.setEnabled(false);
     controls::PopupMenu::setChecked(filemenuMusicaoff, true);
     controls::PopupMenu::setChecked(filemenuMusicaon, false);
+    nameMusicItems(false);
     services_.music.stop();
     Timer2.setEnabled(false);
+    announcer_.announce(spoken::Music(false));
 }
 
 void Form1::filemenuMusicaon_Click() {
@@ -108,8 +118,16 @@ void Form1::filemenuMusicaon_Click() {
     filemenuMusicaoff.setEnabled(true);
     controls::PopupMenu::setChecked(filemenuMusicaoff, false);
     controls::PopupMenu::setChecked(filemenuMusicaon, true);
+    nameMusicItems(true);
     services_.music.play();
     Timer2.setEnabled(true);
+    announcer_.announce(spoken::Music(true));
+}
+
+void Form1::nameMusicItems(bool on) {
+    for (QAction* item : {&filemenuMusicaoff, &filemenuMusicaon}) {
+        controls::PopupMenu::setSpokenName(*item, spoken::MusicItem(item->text(), on));
+    }
 }
 
 void Form1::Timer2_Timer() {

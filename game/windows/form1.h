@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board.h"
+#include "controls/announcer.h"
 #include "controls/form.h"
 #include "controls/image.h"
 #include "controls/label.h"
@@ -55,6 +56,9 @@ class Form1 : public controls::Form {
     // For tests and analysis; returns when the game ends.
     void startGameFrom(const engine::Board& prepared);
 
+    // What screen readers are told of the game's events, one text after another.
+    [[nodiscard]] controls::Announcer& announcer() { return announcer_; }
+
     controls::Timer Timer4{2000, false, this};
     // Timer2 and Timer1 are enabled in the layout: they start counting when the window loads.
     controls::Timer Timer2{65000, false, this};
@@ -98,6 +102,10 @@ class Form1 : public controls::Form {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A control disabled while it has the focus keeps it, so that readers are not sent to another
+    // control in the middle of a game; Tab and Shift+Tab still move on.
+    bool focusNextPrevChild(bool next) override;
     // The window has no control box, and the game flow may be waiting inside it: a close request
     // from the desktop is refused. The program ends from the exit button.
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +118,13 @@ class Form1 : public controls::Form {
     void bindKeys();
     void nameControls();
     void nameCell(std::size_t index, int column, int row, const QString& content);
+    void nameArrows(const engine::Board& board);
+    // The controls Tab and Shift+Tab go through, in their order; keys reach the window first.
+    void setUpFocus();
+    // Gives the focus to the ringed arrow, or else to the first control that can take it.
+    void focusFirstControl();
+    void ringArrow(controls::PictureButton* button);
+    void announceIfFull(int column);
     // Moves the highlight to the next enabled column button on the screen, leftwards (-1) or
     // rightwards (+1); it stays where it is when there is none.
     void moveHighlight(int step);
@@ -118,10 +133,14 @@ class Form1 : public controls::Form {
     [[nodiscard]] QString ProgramFile(const QString& name) const;
 
     // Music and leaving.
-    // Pops the menu up at a screen point: the pointer for a click, the button for a key.
-    void Command2_Click(QPoint where);
+    // Pops the menu up at a screen point: the pointer for a click, the button for a key, which
+    // also selects the first item that can be chosen.
+    void Command2_Click(QPoint where, bool byKey = false);
+    void openMenuAtButton();
     void filemenuMusicaoff_Click();
     void filemenuMusicaon_Click();
+    // The music items say the state the music is in, beside their captions.
+    void nameMusicItems(bool on);
     void Timer2_Timer();
     void Command1_Click();
 
@@ -147,6 +166,8 @@ class Form1 : public controls::Form {
     // True from the start of a waiting phase until the player's click (or its end without one).
     bool awaitingMove_ = false;
     controls::PictureButton* highlighted_ = nullptr;
+    bool tabbing_ = false;
+    controls::Announcer announcer_{*this};
 };
 
 }  // namespace windows

@@ -3,6 +3,7 @@
 #include "controls/event_dispatch.h"
 #include "evaluation.h"
 #include "form1.h"
+#include "spoken_texts.h"
 
 namespace windows {
 namespace {
@@ -26,6 +27,7 @@ void Form1::NewGame(const engine::Board* prepared) {
     Cmdstart.setEnabled(false);
     Lblpartita.setVisible(true);
     Lblpartita.setCaption(QStringLiteral("SEI PRONTO ?"));
+    announcer_.announce(Lblpartita.caption());
     PlayCue(QStringLiteral("\\Inpartita.wav"));
     Timer3.setEnabled(true);
     engine::ClearBoard(board_);
@@ -54,6 +56,8 @@ void Form1::RunTurnLoop() {
         // No pause: counting to 30000 took a few milliseconds on the machines this game was made
         // for and takes microseconds now, so it would show nothing.
         comment.setText(QStringLiteral("Colonna %1").arg(choice.column));
+        announcer_.announce(spoken::ComputerMove(choice.column));
+        announceIfFull(choice.column);
         if (level_ == kHardLevel) {
             level_ = kHardLevelLater;
         }
@@ -78,12 +82,14 @@ bool Form1::CheckGameOver() {
             Lblpartita.setVisible(true);
             PlayCue(QStringLiteral("\\Perso.wav"));
             Lblpartita.setCaption(QStringLiteral("HAI PERSO"));
+            announcer_.announce(Lblpartita.caption());
             Timer4.setEnabled(true);
             return true;
         case engine::Outcome::PlayerWon:
             Lblpartita.setVisible(true);
             PlayCue(QStringLiteral("\\Vinto.wav"));
             Lblpartita.setCaption(QStringLiteral("HAI VINTO"));
+            announcer_.announce(Lblpartita.caption());
             Timer4.setEnabled(true);
             return true;
         case engine::Outcome::Draw:
@@ -91,6 +97,7 @@ bool Form1::CheckGameOver() {
             Lblpartita.setVisible(true);
             PlayCue(QStringLiteral("\\Perso.wav"));
             Lblpartita.setCaption(QStringLiteral("PARTITA PARI"));
+            announcer_.announce(Lblpartita.caption());
             return true;
         case engine::Outcome::PlayOn:
             break;
@@ -104,6 +111,7 @@ void Form1::Com_Click(int index) {
     // Only columns with room are enabled while the move is awaited, so the drop cannot fail.
     static_cast<void>(engine::DropPiece(board_, static_cast<std::int16_t>(index + 1), engine::kPlayer));
     PaintBoard(board_);
+    announceIfFull(index + 1);
     comment.setText(QStringLiteral("Il Computer Pensa..!"));
     SetColumnButtonsEnabled(false);
     setMousePointer(controls::MousePointer::Hourglass);
@@ -120,6 +128,7 @@ void Form1::Tmrint_Timer() {
     Label2.setCaption(QString::number(Label2.caption().toInt() + 1));
     if (Label2.caption() == QStringLiteral("3")) {
         Lblpartita.setCaption(QStringLiteral("VIA!!"));
+        announcer_.announce(Lblpartita.caption());
         Label2.setCaption(QStringLiteral("0"));
         // Only while the move is awaited: after the player's click the buttons must stay
         // disabled, or a second red piece could go in before the computer moves.
@@ -145,7 +154,15 @@ void Form1::Timer4_Timer() {
     } else if (Lblpartita.caption() == QStringLiteral("HAI PERSO")) {
         AddOne(Lblperse);
     }
+    announcer_.announce(
+        spoken::Score(Lblgioc.caption(), Lblvinte.caption(), Label5.caption(), Lblperse.caption()));
     Timer4.setEnabled(false);
+}
+
+void Form1::announceIfFull(int column) {
+    if (board_.cell(column, engine::kRows) != engine::kEmpty) {
+        announcer_.announce(spoken::FullColumn(column));
+    }
 }
 
 void Form1::SetColumnButtonsEnabled(bool enabled) {

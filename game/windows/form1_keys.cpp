@@ -1,10 +1,13 @@
 // The main window for the keyboard and for screen readers: each key presses a control as a click
 // does, under the control's own enabled rule; every control has an Italian name.
 #include <QAccessible>
+#include <QKeyEvent>
+#include <algorithm>
 #include <array>
 
 #include "form1.h"
 #include "music_player.h"
+#include "spoken_texts.h"
 
 namespace windows {
 namespace {
@@ -14,12 +17,6 @@ constexpr std::size_t kColumns = 8;
 // Com(i) lies above column i + 1 and column 1 is the rightmost, so the n-th button from the left
 // (n from 1) is Com(8 - n).
 std::size_t ColumnButtonAt(std::size_t fromLeft) { return kColumns - 1 - fromLeft; }
-
-QString Ordinal(std::size_t fromLeft) {
-    static const std::array<const char*, kColumns> kOrdinals{"prima",  "seconda", "terza",   "quarta",
-                                                             "quinta", "sesta",   "settima", "ottava"};
-    return QString::fromUtf8(kOrdinals.at(fromLeft));
-}
 
 }  // namespace
 
@@ -41,11 +38,7 @@ void Form1::bindKeys() {
     bindKey(QKeyCombination(Qt::Key_F5), Opt1);
     bindKey(QKeyCombination(Qt::Key_F6), Opt2);
     bindKey(QKeyCombination(Qt::Key_F7), Op3);
-    const auto openMenu = [this] {
-        if (canPress(Command2)) {
-            Command2_Click(Command2.mapToGlobal(QPoint(0, Command2.height())));
-        }
-    };
+    const auto openMenu = [this] { openMenuAtButton(); };
     bindKey(QKeyCombination(Qt::Key_F10), openMenu);
     bindKey(QKeyCombination(Qt::Key_Menu), openMenu);
     // The music switch is the menu's: its items can be chosen only while the menu can be opened.
@@ -60,14 +53,134 @@ void Form1::bindKeys() {
         }
     });
 
-    // The window takes every key itself: a focused button or option would otherwise take Space
-    // and the arrow keys.
+    // What the board holds, on demand, and the last announcement again.
+    bindKey(QKeyCombination(Qt::Key_B), [this] { announcer_.announce(spoken::WholeBoard(board_)); });
+    bindKey(QKeyCombination(Qt::Key_C), [this] {
+        if (highlighted_ == nullptr) {
+            announcer_.announce(QStringLiteral("Nessuna freccia scelta: Sinistra e Destra la scelgono"));
+            return;
+        }
+        announcer_.announce(spoken::Column(board_, static_cast<int>(highlighted_ - Com.data()) + 1));
+    });
+    bindKey(QKeyCombination(Qt::Key_R), [this] { announcer_.announce(announcer_.lastText()); });
+    setUpFocus();
+}
+
+void Form1::openMenuAtButton() {
+    if (canPress(Command2)) {
+        Command2_Click(Command2.mapToGlobal(QPoint(0, Command2.height())), true);
+    }
+}
+
+void Form1::setUpFocus() {
+    const std::array<QWidget*, 14> order{&Com[7], &Com[6],   &Com[5], &Com[4], &Com[3], &Com[2],   &Com[1],
+                                         &Com[0], &Cmdstart, &Opt1,   &Opt2,   &Op3,    &Command2, &Command1};
     for (QWidget* child : findChildren<QWidget*>()) {
         if (!child->isWindow()) {
             child->setFocusPolicy(Qt::NoFocus);
         }
     }
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches these; a click does not move the focus, so the mouse changes nothing it did not.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order.at(i)->setFocusPolicy(Qt::TabFocus);
+        order.at(i)->installEventFilter(this);
+        if (i > 0) {
+            setTabOrder(order.at(i - 1), order.at(i));
+        }
+    }
+    // Keys reach the window while no control has the focus; a click anywhere keeps the focus where
+    // it is.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void Form1::focusFirstControl() {
+    if (highlighted_ != nullptr && canPress(*highlighted_)) {
+        highlighted_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&Cmdstart, &Opt1, &Opt2, &Op3, &Command2, &Command1}) {
+        if (control->isEnabled() && control->isVisibleTo(this)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool Form1::focusNextPrevChild(bool next) {
+    if (!tabbing_ && focusWidget() != nullptr && !focusWidget()->isEnabled()) {
+        return true;
+    }
+    // Qt lets Tab reach only the selected one of a group of options; here Tab goes through all.
+    for (QWidget* option : std::initializer_list<QWidget*>{&Opt1, &Opt2, &Op3}) {
+        option->setFocusPolicy(Qt::TabFocus);
+    }
+    bool moved = controls::Form::focusNextPrevChild(next);
+    // The window takes keys only while no control has the focus; Tab passes it by.
+    if (moved && focusWidget() == this) {
+        moved = controls::Form::focusNextPrevChild(next);
+    }
+    // The ring follows the focus onto an arrow.
+    const auto arrow =
+        std::find_if(Com.begin(), Com.end(), [this](const auto& b) { return &b == focusWidget(); });
+    if (arrow != Com.end()) {
+        ringArrow(&*arrow);
+    }
+    return moved;
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control == nullptr || control->window() != this) {
+        return controls::Form::eventFilter(watched, event);
+    }
+    const bool isArrow =
+        std::any_of(Com.begin(), Com.end(), [control](const auto& b) { return &b == control; });
+    if (event->type() == QEvent::KeyRelease) {
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return controls::Form::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        tabbing_ = true;
+        focusNextPrevChild(key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) == 0);
+        tabbing_ = false;
+        return true;
+    }
+    const bool pressKey =
+        plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    if (pressKey && !isArrow && !key->isAutoRepeat()) {
+        // The focused control, as a click on it: the menu button opens its menu at the button.
+        if (auto* option = qobject_cast<controls::OptionButton*>(control)) {
+            if (option->isEnabled()) {
+                option->select();
+            }
+        } else if (control == &Command2) {
+            openMenuAtButton();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                   button != nullptr && canPress(*button)) {
+            button->click();
+        }
+        return true;
+    }
+    keyPressEvent(key);
+    return true;
+}
+
+void Form1::ringArrow(controls::PictureButton* button) {
+    if (highlighted_ != button) {
+        if (highlighted_ != nullptr) {
+            highlighted_->setHighlighted(false);
+        }
+        highlighted_ = button;
+        highlighted_->setHighlighted(true);
+    }
+    if (!button->hasFocus() && button->isEnabled()) {
+        button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form1::moveHighlight(int step) {
@@ -80,11 +193,7 @@ void Form1::moveHighlight(int step) {
     for (int next = fromLeft + step; next >= 0 && next < static_cast<int>(kColumns); next += step) {
         controls::PictureButton& button = Com[ColumnButtonAt(static_cast<std::size_t>(next))];
         if (canPress(button)) {
-            if (highlighted_ != nullptr) {
-                highlighted_->setHighlighted(false);
-            }
-            highlighted_ = &button;
-            highlighted_->setHighlighted(true);
+            ringArrow(&button);
             return;
         }
     }
@@ -101,18 +210,24 @@ void Form1::nameCell(std::size_t index, int column, int row, const QString& cont
         QStringLiteral("Riga %1, colonna %2: %3").arg(row).arg(column).arg(content));
 }
 
+void Form1::nameArrows(const engine::Board& board) {
+    for (int column = 1; column <= engine::kColumns; ++column) {
+        QPushButton& button = Com[static_cast<std::size_t>(column - 1)];
+        const QString name = spoken::ArrowName(column, board.cell(column, engine::kRows) != engine::kEmpty);
+        // Qt tells readers of every setting, even of the same name.
+        if (button.accessibleName() != name) {
+            button.setAccessibleName(name);
+        }
+        const QString description = spoken::ArrowDescription(column);
+        if (button.accessibleDescription() != description) {
+            button.setAccessibleDescription(description);
+        }
+    }
+}
+
 void Form1::nameControls() {
     setAccessibleName(QStringLiteral("Il Gioco Del VORTELLO"));
-    for (std::size_t fromLeft = 0; fromLeft < kColumns; ++fromLeft) {
-        const std::size_t column = ColumnButtonAt(fromLeft) + 1;
-        QPushButton& button = Com[column - 1];
-        button.setAccessibleName(
-            QStringLiteral("Colonna %1, %2 freccia da sinistra").arg(column).arg(Ordinal(fromLeft)));
-        button.setAccessibleDescription(
-            QStringLiteral("Lascia cadere una pedina rossa nella colonna %1 (tasto %2)")
-                .arg(column)
-                .arg(fromLeft + 1));
-    }
+    nameArrows(board_);
     for (int row = 1; row <= engine::kRows; ++row) {
         for (int column = 1; column <= engine::kColumns; ++column) {
             nameCell(static_cast<std::size_t>((row - 1) * engine::kColumns + (column - 1)), column, row,
@@ -159,6 +274,7 @@ void Form1::nameControls() {
     Lblperse.setAccessibleName(QStringLiteral("Partite vinte dal computer"));
     Shape1.setAccessibleName(QStringLiteral("Pedine del giocatore: rosse"));
     Shape2.setAccessibleName(QStringLiteral("Pedine del computer: gialle"));
+    nameMusicItems(true);
     if (QWidget* midi = services_.music.widget()) {
         midi->setAccessibleName(QStringLiteral("Musica di sottofondo"));
     }

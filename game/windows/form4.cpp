@@ -69,6 +69,9 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     SetUpPictureButton(*this, Command2, {2880, 5160, 1935, 615}, QStringLiteral(":/game/esci.gif"),
                        QStringLiteral("ESCI DAL GIOCO"), pointer);
     stackWindowed({&Command1, &Command2});
+    // Tab goes from one button to the other; a click leaves the focus where it is.
+    Command1.setFocusPolicy(Qt::TabFocus);
+    Command2.setFocusPolicy(Qt::TabFocus);
     // Return and Esc press the buttons once they show, as a click can.
     setDefaultButton(&Command1);
     setCancelButton(&Command2);
@@ -186,6 +189,8 @@ void Form4::Form_Load() {
 void Form4::Timer1_Timer() {
     Command1.show();
     Command2.show();
+    // Readers meet the buttons as they show, with the keys that press them.
+    Command1.setFocus(Qt::OtherFocusReason);
     Timer1.setEnabled(false);
 }
 

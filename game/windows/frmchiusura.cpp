@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "controls/dialogs.h"
@@ -15,6 +17,7 @@
 #include "program_file.h"
 #include "scroll_clock.h"
 #include "sound/sound_cue.h"
+#include "spoken_texts.h"
 
 namespace windows {
 namespace {
@@ -59,8 +62,14 @@ frmchiusura::frmchiusura(const FrmchiusuraServices& services, const Form1& main,
     setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/chiusura.ico")));
     place(picScroll, {0, -600, 5640, 3375});
     connect(&picScroll, &controls::PictureBox::clicked, this, &frmchiusura::EndProgram);
+    setAccessibleName(QStringLiteral("Titoli di coda"));
     picScroll.setAccessibleName(QStringLiteral("Titoli di coda"));
-    picScroll.setAccessibleDescription(QStringLiteral("Un clic o un tasto chiude il gioco"));
+    // The text that scrolls by, for readers to read at their pace.
+    QString readable = CreditsText();
+    readable.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    picScroll.setAccessibleDescription(readable);
+    Label2.setAccessibleName(QStringLiteral("Punteggio del giocatore"));
+    Label3.setAccessibleName(QStringLiteral("Punteggio del computer"));
     activation_.setSingleShot(true);
     connect(&activation_, &QTimer::timeout, this, [this] {
         if (isVisible()) {
@@ -97,14 +106,6 @@ bool frmchiusura::event(QEvent* event) {
     return controls::Form::event(event);
 }
 
-void frmchiusura::showEvent(QShowEvent* event) {
-    if (!loaded_) {
-        loaded_ = true;
-        Form_Load();
-    }
-    controls::Form::showEvent(event);
-}
-
 void frmchiusura::closeEvent(QCloseEvent* event) {
     stopScroll_ = true;
     controls::Form::closeEvent(event);
@@ -117,6 +118,18 @@ void frmchiusura::Form_Load() {
     Label3.setCaption(main_.Label5.caption() + QStringLiteral("  ") + main_.Lblperse.caption());
     scrollColor_ = kRed;
     scrollFont_ = controls::MakeFont({QStringLiteral("Times New Roman"), 20, true});
+}
+
+void frmchiusura::showEvent(QShowEvent* event) {
+    const bool first = !loaded_;
+    if (first) {
+        loaded_ = true;
+        Form_Load();
+    }
+    controls::Form::showEvent(event);
+    if (first) {
+        announcer_.announce(spoken::Credits(Label2.caption(), Label3.caption()));
+    }
 }
 
 void frmchiusura::ScrollCredits() {
@@ -160,8 +173,14 @@ void frmchiusura::ScrollCredits() {
 
 void frmchiusura::keyPressEvent(QKeyEvent* event) {
     // Any key ends the credits as a click on the box does; a key still held from the main window
-    // (its repeats) does not.
-    if (!event->isAutoRepeat()) {
+    // (its repeats) does not, nor a modifier pressed alone: screen reader users press Ctrl to
+    // silence speech and Insert or CapsLock as the reader's own key.
+    static constexpr std::array kAlone{Qt::Key_Control,   Qt::Key_Shift,   Qt::Key_Alt,      Qt::Key_AltGr,
+                                       Qt::Key_Meta,      Qt::Key_Super_L, Qt::Key_Super_R,  Qt::Key_Hyper_L,
+                                       Qt::Key_Hyper_R,   Qt::Key_Insert,  Qt::Key_CapsLock, Qt::Key_NumLock,
+                                       Qt::Key_ScrollLock};
+    const bool alone = std::find(kAlone.begin(), kAlone.end(), event->key()) != kAlone.end();
+    if (!event->isAutoRepeat() && !alone) {
         EndProgram();
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "controls/announcer.h"
 #include "controls/form.h"
 #include "controls/image.h"
 #include "controls/label.h"
@@ -67,6 +68,9 @@ class frmchiusura : public controls::Form {
     controls::Label Label2;
     controls::Label Label1;
 
+    // What screen readers are told when the window shows: the score lines and how to close.
+    [[nodiscard]] controls::Announcer& announcer() { return announcer_; }
+
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -87,6 +91,7 @@ class frmchiusura : public controls::Form {
     bool stopScroll_ = false;
     // The program has ended (only ever seen when a test records the end instead).
     bool ended_ = false;
+    controls::Announcer announcer_{*this};
 };
 
 }  // namespace windows

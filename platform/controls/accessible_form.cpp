@@ -23,6 +23,18 @@ std::vector<DrawnControl*> SeenControls(const Form& form) {
     return seen;
 }
 
+// The windowed children that readers see: those not hidden, so a button appears when it shows.
+std::vector<QWidget*> ShownWidgets(const QWidget& form) {
+    std::vector<QWidget*> shown;
+    for (QObject* object : form.children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget != nullptr && !widget->isWindow() && !widget->isHidden()) {
+            shown.push_back(widget);
+        }
+    }
+    return shown;
+}
+
 class AccessibleDrawnControl : public QAccessibleObject {
   public:
     explicit AccessibleDrawnControl(DrawnControl* control) : QAccessibleObject(control) {}
@@ -75,13 +87,17 @@ class AccessibleForm : public QAccessibleWidget {
     [[nodiscard]] const Form& form() const { return *static_cast<const Form*>(widget()); }
 
     [[nodiscard]] int childCount() const override {
-        return QAccessibleWidget::childCount() + static_cast<int>(SeenControls(form()).size());
+        return static_cast<int>(ShownWidgets(form()).size() + SeenControls(form()).size());
     }
 
     [[nodiscard]] QAccessibleInterface* child(int index) const override {
-        const int windowed = QAccessibleWidget::childCount();
+        const std::vector<QWidget*> shown = ShownWidgets(form());
+        const int windowed = static_cast<int>(shown.size());
+        if (index < 0) {
+            return nullptr;
+        }
         if (index < windowed) {
-            return QAccessibleWidget::child(index);
+            return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
         }
         const std::vector<DrawnControl*> seen = SeenControls(form());
         const auto drawn = static_cast<std::size_t>(index - windowed);
@@ -92,11 +108,14 @@ class AccessibleForm : public QAccessibleWidget {
         if (auto* control = qobject_cast<DrawnControl*>(child != nullptr ? child->object() : nullptr)) {
             const std::vector<DrawnControl*> seen = SeenControls(form());
             const auto found = std::find(seen.begin(), seen.end(), control);
-            return found == seen.end()
-                       ? -1
-                       : QAccessibleWidget::childCount() + static_cast<int>(found - seen.begin());
+            return found == seen.end() ? -1
+                                       : static_cast<int>(ShownWidgets(form()).size()) +
+                                             static_cast<int>(found - seen.begin());
         }
-        return QAccessibleWidget::indexOfChild(child);
+        const std::vector<QWidget*> shown = ShownWidgets(form());
+        const auto found =
+            std::find(shown.begin(), shown.end(), child != nullptr ? child->object() : nullptr);
+        return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
     }
 };
 

@@ -1,5 +1,8 @@
 #include "option_button.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace controls {
 
 OptionButton::OptionButton(const QString& caption, const Look& look, QWidget* parent)
@@ -20,6 +23,14 @@ OptionButton::OptionButton(const QString& caption, const Look& look, QWidget* pa
             emit selected();
         }
     });
+}
+
+void OptionButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_RadioButton, option);
 }
 
 }  // namespace controls

@@ -25,6 +25,10 @@ class PLATFORM_CONTROLS_EXPORT OptionButton : public QRadioButton {
   signals:
     // The button became the selected one, by a click or by select().
     void selected();
+
+  protected:
+    // Drawn the same with or without the keyboard's focus, which screen readers follow.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace controls

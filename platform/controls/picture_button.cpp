@@ -61,6 +61,8 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     initStyleOption(&option);
     option.text.clear();
     option.icon = QIcon();
+    // The ring, not the style's focus frame, shows where the keys act: the look stays as it was.
+    option.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     const QPixmap picture = picture_.pixmap(devicePixelRatioF());
     if (picture.isNull()) {

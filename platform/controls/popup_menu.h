@@ -19,10 +19,13 @@ class PLATFORM_CONTROLS_EXPORT PopupMenu {
     QAction& addItem(const QString& caption, bool enabled = true, bool checked = false);
 
     static void setChecked(QAction& item, bool checked);
+    // What screen readers say for an item, in place of its caption, which stays as drawn.
+    static void setSpokenName(QAction& item, const QString& name);
     [[nodiscard]] static bool isChecked(const QAction& item);
 
-    // Shows the menu with its top-left corner at a screen point and returns at once.
-    void popup(QPoint global);
+    // Shows the menu with its top-left corner at a screen point and returns at once; with
+    // selectFirst, the first item that can be chosen is selected, as keys expect.
+    void popup(QPoint global, bool selectFirst = false);
     [[nodiscard]] QMenu& menu() { return menu_; }
 
   private:

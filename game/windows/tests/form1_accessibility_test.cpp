@@ -7,6 +7,9 @@
 namespace windows {
 namespace {
 
+// Column 8, the leftmost, holds six pieces.
+constexpr const char* kColumn8Full = "000000020000000100000002000000010000000200000001";
+
 struct Node {
     QAccessible::Role role;
     QString name;
@@ -50,9 +53,9 @@ TEST_F(Form1Test, EveryControlHasAnItalianNameThatSaysWhatItIs) {
         const char* name;
         QAccessible::Role role;
     } expected[] = {
-        {"Colonna 8, prima freccia da sinistra", QAccessible::Button},
-        {"Colonna 5, quarta freccia da sinistra", QAccessible::Button},
-        {"Colonna 1, ottava freccia da sinistra", QAccessible::Button},
+        {"Tasto 1, colonna 8", QAccessible::Button},
+        {"Tasto 4, colonna 5", QAccessible::Button},
+        {"Tasto 8, colonna 1", QAccessible::Button},
         {"Riga 1, colonna 1: vuota", QAccessible::Graphic},
         {"Riga 6, colonna 8: vuota", QAccessible::Graphic},
         {"Riga 3, colonna 5: vuota", QAccessible::Graphic},
@@ -73,13 +76,15 @@ TEST_F(Form1Test, EveryControlHasAnItalianNameThatSaysWhatItIs) {
         {"Pedine del computer: gialle", QAccessible::Graphic},
         {"Dialogo", QAccessible::StaticText},
         {"Difficoltà", QAccessible::StaticText},
+        {"Annunci", QAccessible::StatusBar},
     };
     for (const auto& row : expected) {
         ASSERT_TRUE(found.contains(row.name)) << row.name;
         EXPECT_EQ(found[row.name].role, row.role) << row.name;
     }
-    // 8 arrows, 48 cells, 3 buttons, 3 options, the message line, 6 named labels, 2 discs, 2 headings.
-    EXPECT_EQ(found.size(), 8 + 48 + 3 + 3 + 1 + 6 + 2 + 2);
+    // 8 arrows, 48 cells, 3 buttons, 3 options, the message line, 6 named labels, 2 discs, 2 headings,
+    // the status area that announcements show in.
+    EXPECT_EQ(found.size(), 8 + 48 + 3 + 3 + 1 + 6 + 2 + 2 + 1);
     int cells = 0;
     for (const Node& node : found) {
         cells += node.name.startsWith("Riga ") ? 1 : 0;
@@ -87,7 +92,7 @@ TEST_F(Form1Test, EveryControlHasAnItalianNameThatSaysWhatItIs) {
     EXPECT_EQ(cells, 48);
     EXPECT_EQ(found["Messaggi: Clicca Su Nuova"].value, "Clicca Su Nuova");
     EXPECT_TRUE(found["Avviso della partita"].invisible);
-    EXPECT_TRUE(found["Colonna 8, prima freccia da sinistra"].description.contains("tasto 1"));
+    EXPECT_TRUE(found["Tasto 1, colonna 8"].description.contains("Freccia 1 da sinistra"));
     EXPECT_TRUE(found["Nuova partita"].description.contains("Ctrl+N"));
 }
 
@@ -101,6 +106,14 @@ TEST_F(Form1Test, CellsSayTheirContentAsTheBoardIsPainted) {
     }
     EXPECT_EQ(form->grid[0]->accessibleName(), "Riga 1, colonna 1: rossa")
         << "grid(0) is the bottom-right cell";
+}
+
+TEST_F(Form1Test, AnArrowOverAFullColumnSaysSo) {
+    form->PaintBoard(Parse(kColumn8Full));
+    EXPECT_EQ(form->Com[7].accessibleName(), "Tasto 1, colonna 8, piena");
+    EXPECT_EQ(form->Com[6].accessibleName(), "Tasto 2, colonna 7");
+    form->PaintBoard(engine::Board());
+    EXPECT_EQ(form->Com[7].accessibleName(), "Tasto 1, colonna 8");
 }
 
 }  // namespace

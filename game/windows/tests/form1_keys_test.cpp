@@ -222,16 +222,81 @@ TEST_F(Form1KeysTest, ReturnSpaceAndDownPressTheHighlightedArrow) {
     }
 }
 
-TEST_F(Form1KeysTest, TheWindowTakesTheKeysThatAFocusedButtonWouldTake) {
-    for (QWidget* child : form->findChildren<QWidget*>()) {
-        if (!child->isWindow()) {
-            EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->metaObject()->className();
-        }
+TEST_F(Form1KeysTest, TabGoesThroughTheControlsInOrderAndTheRingFollows) {
+    // Outside a game the arrows are disabled and Tab passes them by; the new-game button has the
+    // focus from the start.
+    EXPECT_EQ(form->focusWidget(), &form->Cmdstart);
+    const std::vector<QWidget*> idle{&form->Opt1,     &form->Opt2,     &form->Op3,
+                                     &form->Command2, &form->Command1, &form->Cmdstart};
+    for (QWidget* expected : idle) {
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(form->focusWidget(), expected) << expected->accessibleName().toStdString() << " not "
+                                                 << form->focusWidget()->metaObject()->className() << " "
+                                                 << form->focusWidget()->accessibleName().toStdString();
     }
-    // A mouse click leaves no button holding the keys.
-    QTest::mouseClick(&form->Opt2, Qt::LeftButton);
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form->focusWidget(), &form->Command1);
+
+    RunFirstTurn([&] {
+        // Left to right, as the keys 1 to 8: Com(7) first.
+        form->Command1.setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(form->focusWidget(), &form->Com[7]);
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(form->focusWidget(), &form->Com[6]);
+        EXPECT_EQ(form->highlightedColumn(), &form->Com[6]) << "the ring follows the focus";
+        // And the focus follows the ring.
+        QTest::keyClick(form->focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(form->focusWidget(), &form->Com[5]);
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(form->board().cell(6, 1), engine::kPlayer);
+        EXPECT_EQ(form->focusWidget(), &form->Com[5]) << "a control disabled with the focus keeps it";
+    });
+}
+
+TEST_F(Form1KeysTest, KeysReachTheWindowWhicheverControlHasTheFocus) {
+    // A focused option would take the arrow keys for itself and change the difficulty; a focused
+    // button would take Space. Here Space and Return press the focused control, as a click does,
+    // and every other key does what it does in the window.
+    const std::vector<std::function<QWidget*()>> controls{[this] { return &form->Opt2; },
+                                                          [this] { return &form->Command1; },
+                                                          [this] { return &form->Cmdstart; }};
+    for (const auto& control : controls) {
+        SetUp();
+        QWidget* focused = control();
+        focused->setFocus();
+        RunFirstTurn([&] {
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key_Left);
+            EXPECT_EQ(form->highlightedColumn(), &form->Com[0]) << focused->accessibleName().toStdString();
+            EXPECT_EQ(form->level(), 1) << focused->accessibleName().toStdString();
+            QTest::keyClick(form->focusWidget(), Qt::Key_2);
+            EXPECT_EQ(form->board().cell(7, 1), engine::kPlayer) << focused->accessibleName().toStdString();
+        });
+    }
+    SetUp();
+    form->Opt2.setFocus();
+    QTest::keyClick(&form->Opt2, Qt::Key_Space);
     EXPECT_EQ(form->level(), 2);
-    EXPECT_NE(QApplication::focusWidget(), &form->Opt2);
+    // A mouse click leaves the focus where it was.
+    QTest::mouseClick(&form->Op3, Qt::LeftButton);
+    EXPECT_EQ(form->level(), 4);
+    EXPECT_EQ(form->focusWidget(), &form->Opt2) << form->focusWidget()->accessibleName().toStdString();
+}
+
+TEST_F(Form1KeysTest, TheMenuOpenedByKeysHasItsFirstItemSelected) {
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    QMenu& menu = form->Filemenu.menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    EXPECT_EQ(menu.activeAction(), &form->filemenuNuova);
+    menu.hide();
+    // During a game "Nuova" cannot be chosen: the music item comes first.
+    RunFirstTurn([&] {
+        QTest::keyClick(form.get(), Qt::Key_F10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+        EXPECT_EQ(menu.activeAction(), &form->filemenuMusicaoff);
+        menu.hide();
+    });
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -113,6 +115,27 @@ TEST_F(Form4Test, Timer1ShowsBothButtonsOnceAndStops) {
     EXPECT_FALSE(form->Timer1.isEnabled());
     EXPECT_EQ(form->Command1.toolTip(), "ENTRA NEL GIOCO");
     EXPECT_EQ(form->Command2.toolTip(), "ESCI DAL GIOCO");
+}
+
+TEST_F(Form4Test, ReadersMeetTheButtonsOnlyOnceTheyShowAndTheFocusGoesToTheFirst) {
+    const auto offered = [this] {
+        QStringList names;
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        for (int i = 0; i < window->childCount(); ++i) {
+            names << window->child(i)->text(QAccessible::Name);
+        }
+        return names;
+    };
+    EXPECT_FALSE(offered().contains("Entra nel gioco"));
+    EXPECT_FALSE(offered().contains("Esci dal gioco"));
+    form->Timer1.elapse();
+    EXPECT_TRUE(offered().contains("Entra nel gioco"));
+    EXPECT_TRUE(offered().contains("Esci dal gioco"));
+    EXPECT_EQ(form->focusWidget(), &form->Command1);
+    QTest::keyClick(&form->Command1, Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), &form->Command2);
+    EXPECT_TRUE(form->Command1.accessibleDescription().contains("(Invio)"));
+    EXPECT_TRUE(form->Command2.accessibleDescription().contains("(Esc)"));
 }
 
 TEST_F(Form4Test, PointerOverAButtonShowsItsIndicatorAndTheSurfaceHidesBoth) {

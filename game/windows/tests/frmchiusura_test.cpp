@@ -199,6 +199,14 @@ TEST_F(FrmchiusuraTest, AnyKeyEndsTheProgramAsAClickDoesButAHeldKeyDoesNot) {
         {"Esc", Qt::Key_Escape, Qt::NoModifier, false, true},
         {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, false, true},
         {"Ctrl+Q still held from the main window", Qt::Key_Q, Qt::ControlModifier, true, false},
+        // Screen reader users press Ctrl alone to silence speech and Insert or CapsLock as the
+        // reader's own key.
+        {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, false, false},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, false, false},
+        {"Alt alone", Qt::Key_Alt, Qt::AltModifier, false, false},
+        {"Meta alone", Qt::Key_Meta, Qt::MetaModifier, false, false},
+        {"Insert alone", Qt::Key_Insert, Qt::NoModifier, false, false},
+        {"CapsLock alone", Qt::Key_CapsLock, Qt::NoModifier, false, false},
     };
     for (const auto& row : rows) {
         ends = 0;
@@ -216,6 +224,27 @@ TEST_F(FrmchiusuraTest, AnyKeyEndsTheProgramAsAClickDoesButAHeldKeyDoesNot) {
         clock.onWait = nullptr;
         credits.reset();
     }
+}
+
+TEST_F(FrmchiusuraTest, ReadersHearTheScoreLinesAndHowToCloseOnceAndCanReadTheText) {
+    main->Lblgioc.setCaption("Anna");
+    main->Lblvinte.setCaption("3");
+    main->Lblperse.setCaption("1");
+    Make();
+    QStringList heard;
+    QObject::connect(&credits->announcer(), &controls::Announcer::shown,
+                     [&](const QString& text) { heard << text; });
+    clock.onWait = [&](int wait) {
+        if (wait == 10) {
+            credits->hide();
+            credits->show();
+        }
+    };
+    ShowAndActivate();
+    EXPECT_EQ(heard, QStringList{"Anna  3. Computer  1. Un tasto o un clic chiude il gioco"});
+    EXPECT_EQ(credits->accessibleName(), "Titoli di coda");
+    EXPECT_TRUE(credits->picScroll.accessibleDescription().contains("Ha presentato\n\nIl Gioco Del VORTELLO"))
+        << credits->picScroll.accessibleDescription().toStdString();
 }
 
 TEST_F(FrmchiusuraTest, ClosingTheWindowStopsTheScrollAndTheProgramGoesOn) {
