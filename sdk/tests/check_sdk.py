@@ -240,13 +240,19 @@ def example_pkgconfig(args):
 
 
 def example_python(args):
-    """The module's calls, then the example host."""
+    """The module's calls, with a song in the current folder to play, then the example host."""
     site = os.path.join(args.prefix, "lib", "python3", "dist-packages")
     module_check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_module_check.py")
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
-        print(run(["/usr/bin/python3", "-c", "import runpy, sys; sys.path.insert(0, sys.argv[1]); "
-                   "runpy.run_path(sys.argv[2], run_name='__main__')", site, module_check],
-                  cwd=work, env=host_environment(os.environ)))
+        with open(os.path.join(work, "song.mid"), "wb") as f:
+            f.write(SHORT_SONG)
+        sound = SoundServer(work, os.path.join(work, "pulseaudio.log"))
+        try:
+            print(run(["/usr/bin/python3", "-c", "import runpy, sys; sys.path.insert(0, sys.argv[1]); "
+                       "runpy.run_path(sys.argv[2], run_name='__main__')", site, module_check],
+                      cwd=work, env=host_environment(sound.env()), timeout=120))
+        finally:
+            sound.stop()
         check_host(python_host(args.prefix, args.source), work)
 
 

@@ -1,5 +1,8 @@
 """The Python module as a script uses it, against an installed prefix: members by name and DISPID,
-by-reference arguments changed by a handler, the queue, settings across instances, errors."""
+by-reference arguments changed by a handler, the queue, settings across instances, errors, and a
+loop of the host's own that plays "song.mid" from the current folder through process_events."""
+
+import time
 
 import sonarello
 
@@ -22,11 +25,22 @@ with sonarello.Player(settings="") as player:
     queued = list(player.events(timeout=0.2))
     assert [(e.id, e.name, e.args) for e in queued] == [(sonarello.EVENT_MIDIERROR, "MidiError", [8, "eight"])], queued
 
+    assert [player.dispid_of(name) for name in ("FileName", "midiplay", "About")] == [0x68030000, 0x60030005, -552]
+    try:
+        player.dispid_of("Volume")
+    except sonarello.SonarelloError as error:
+        assert error.name == "SONARELLO_E_UNKNOWN_MEMBER", error
+    else:
+        raise AssertionError("an unknown member had a DISPID")
+
     settings = player.save_settings()
+    assert not hasattr(player, "Volume")
     try:
         player.Volume
     except AttributeError as error:
         assert "SONARELLO_E_UNKNOWN_MEMBER" in str(error), error
+        assert isinstance(error.__cause__, sonarello.SonarelloError), error.__cause__
+        assert error.__cause__.name == "SONARELLO_E_UNKNOWN_MEMBER", error.__cause__
     else:
         raise AssertionError("an unknown member read")
 
@@ -38,4 +52,25 @@ except AttributeError as error:
     assert "SONARELLO_E_DESTROYED" in str(error), error
 else:
     raise AssertionError("a destroyed instance answered")
+
+# A loop of the host's own. The designer's instance (settings=None) starts the song; a Player()
+# loaded from settings meanwhile takes over the events of the one player the process shares.
+try:
+    sonarello.process_events(-1)
+except ValueError:
+    pass
+else:
+    raise AssertionError("process_events ran without a limit")
+with sonarello.Player(settings=None) as starter:
+    starter.FileName = "song.mid"  # relative: found from the current folder when it plays
+    starter.MidiPlay()
+    with sonarello.Player() as reporter:
+        woken = []
+        reporter.on_wakeup(lambda: woken.append(True))
+        deadline = time.monotonic() + 20
+        while not woken and time.monotonic() < deadline:
+            sonarello.process_events(0.05)
+        assert woken, "no event came while process_events ran"
+        assert [event.name for event in reporter.events(timeout=0)] == ["Completed"]
+        assert starter.wait_event(0) is None
 print("python module: passed")

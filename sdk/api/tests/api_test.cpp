@@ -212,33 +212,37 @@ TEST_F(Api, BrokenFileGivesMidiErrorWithNumberAndText) {
     EXPECT_STREQ(event.args[1].text, "A chunk of the MIDI file runs past the end of the file.");
 }
 
-TEST_F(Api, EveryCallOnADestroyedInstanceFails) {
+TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {
     ASSERT_EQ(sonarello_destroy(player), SONARELLO_OK);
     sonarello_value value = int32(1);
     const char* settings = nullptr;
     sonarello_event event{};
     std::int32_t dispid = 0;
     void* widget = nullptr;
-    const std::int32_t codes[] = {
-        sonarello_destroy(player),
-        sonarello_get(player, SONARELLO_DISPID_FILENAME, &value),
-        sonarello_put(player, SONARELLO_DISPID_PLAYTO, &value),
-        sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, &value),
-        sonarello_get_by_name(player, "FileName", &value),
-        sonarello_put_by_name(player, "PlayTo", &value),
-        sonarello_call_by_name(player, "MidiStop", nullptr, 0, &value),
-        sonarello_dispid_of(player, "MidiStop", &dispid),
-        sonarello_save_settings(player, &settings),
-        sonarello_set_event_callback(player, hear, nullptr),
-        sonarello_set_wakeup_callback(player, wake, nullptr),
-        sonarello_wait_event(player, 10, &event),
-        sonarello_show_property_pages(player),
-        sonarello_show_about(player),
-        sonarello_widget(player, &widget),
-    };
-    for (std::size_t i = 0; i < std::size(codes); ++i)
-        EXPECT_EQ(codes[i], SONARELLO_E_DESTROYED) << "call " << i;
-    EXPECT_STREQ(sonarello_last_error(), "the instance has been destroyed");
+    // A null handle names no instance, as a destroyed one no longer does.
+    for (sonarello_player* gone : {player, static_cast<sonarello_player*>(nullptr)}) {
+        const std::int32_t codes[] = {
+            sonarello_destroy(gone),
+            sonarello_get(gone, SONARELLO_DISPID_FILENAME, &value),
+            sonarello_put(gone, SONARELLO_DISPID_PLAYTO, &value),
+            sonarello_call(gone, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, &value),
+            sonarello_get_by_name(gone, "FileName", &value),
+            sonarello_put_by_name(gone, "PlayTo", &value),
+            sonarello_call_by_name(gone, "MidiStop", nullptr, 0, &value),
+            sonarello_dispid_of(gone, "MidiStop", &dispid),
+            sonarello_save_settings(gone, &settings),
+            sonarello_set_event_callback(gone, hear, nullptr),
+            sonarello_set_wakeup_callback(gone, wake, nullptr),
+            sonarello_wait_event(gone, 10, &event),
+            sonarello_show_property_pages(gone),
+            sonarello_show_about(gone),
+            sonarello_widget(gone, &widget),
+        };
+        for (std::size_t i = 0; i < std::size(codes); ++i)
+            EXPECT_EQ(codes[i], SONARELLO_E_DESTROYED)
+                << (gone != nullptr ? "destroyed" : "null") << ", call " << i;
+        EXPECT_STREQ(sonarello_last_error(), "the instance has been destroyed");
+    }
     // A new instance never takes the old handle.
     sonarello_player* next = nullptr;
     ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, nullptr, &next), SONARELLO_OK);

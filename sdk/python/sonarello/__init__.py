@@ -5,7 +5,7 @@ library only (ctypes). Members are read, written and called by name, as late bin
 
     import sonarello
 
-    with sonarello.Player(settings="") as player:
+    with sonarello.Player() as player:
         player.FileName = "/usr/share/sounds/song.mid"
         player.MidiPlay()
         for event in player.events(timeout=60):
@@ -15,8 +15,14 @@ library only (ctypes). Members are read, written and called by name, as late bin
         settings = player.save_settings()   # give it to the next Player(settings=...)
 
 The rules of the C header hold: use a Player on the thread that made the first one; without a Qt
-application of the host's own, the component only plays on while events() or wait_event() runs;
-without a display it plays, and the window calls raise SonarelloError (SONARELLO_E_NO_DISPLAY).
+application of the host's own, the component only plays on while events(), wait_event() or
+process_events() runs; without a display it plays, and the window calls raise SonarelloError
+(SONARELLO_E_NO_DISPLAY).
+
+Failures raise SonarelloError, except reading a member as an attribute (player.FileName): that
+raises AttributeError, so that hasattr() and getattr() with a default work, with the
+SonarelloError as its __cause__. Catch both with `except (AttributeError, sonarello.SonarelloError)`,
+or read with player.get("FileName"), which raises SonarelloError.
 """
 
 from __future__ import annotations
@@ -27,8 +33,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Any, Callable, Iterator, List, Optional, Union
 
-__all__ = ["Player", "Event", "SonarelloError", "PROG_ID", "CLASS_ID", "version", "EVENT_MIDIERROR",
-           "EVENT_COMPLETED"]
+__all__ = ["Player", "Event", "SonarelloError", "PROG_ID", "CLASS_ID", "version", "process_events",
+           "EVENT_MIDIERROR", "EVENT_COMPLETED"]
 
 PROG_ID = "SonarelloLib.Sonarello"
 CLASS_ID = "{A88CFEBB-78F1-4F72-8207-D538DADE8374}"
@@ -92,6 +98,7 @@ def _load() -> ctypes.CDLL:
         "sonarello_get_by_name": (i32, [player, ctypes.c_char_p, value]),
         "sonarello_put_by_name": (i32, [player, ctypes.c_char_p, value]),
         "sonarello_call_by_name": (i32, [player, ctypes.c_char_p, value, i32, value]),
+        "sonarello_dispid_of": (i32, [player, ctypes.c_char_p, ctypes.POINTER(i32)]),
         "sonarello_save_settings": (i32, [player, ctypes.POINTER(ctypes.c_char_p)]),
         "sonarello_set_event_callback": (i32, [player, _EventCallback, ctypes.c_void_p]),
         "sonarello_set_wakeup_callback": (i32, [player, _WakeupCallback, ctypes.c_void_p]),
@@ -127,6 +134,16 @@ def _check(code: int) -> None:
 def version() -> str:
     """The library's version, "3.0.0"."""
     return _lib.sonarello_version(None, None, None).decode()
+
+
+def process_events(timeout: float = 0.0) -> None:
+    """Gives the component its turn for `timeout` seconds (0: only what is pending now), for a host
+    with a loop of its own that is not Qt's: call it every few tens of milliseconds, and drain each
+    Player's queue with wait_event(0), for instance once its on_wakeup handler has run. Events
+    arrive meanwhile in on_event handlers. The first call fixes the thread, as the first Player does."""
+    if timeout < 0:
+        raise ValueError("process_events needs a timeout of 0 seconds or more")
+    _check(_lib.sonarello_process_events(int(timeout * 1000)))
 
 
 def _to_raw(value: Value, keep: List[bytes]) -> _RawValue:
@@ -166,12 +183,15 @@ class Event:
 class Player:
     """One instance of the component (by default SonarelloLib.Sonarello).
 
-    With `settings` (the text save_settings() gives, "" for none yet) the instance is loaded from
-    them; with None it is a new instance with the defaults. Members are attributes:
-    `player.FileName = "song.mid"`, `player.Repeat`, `player.MidiPlay()`.
+    The instance is loaded from `settings`, the text save_settings() gives ("", the default, for
+    none yet): it then reports the events of the player that all instances of a process share.
+    None makes a new instance with the defaults, as a designer places one; it reports only once it
+    has called MidiPlay. Members are attributes: `player.FileName = "song.mid"`, `player.Repeat`,
+    `player.MidiPlay()`. Reading an attribute raises AttributeError on failure (SonarelloError as
+    its __cause__); writing one, calling a method and get/put/call/invoke raise SonarelloError.
     """
 
-    def __init__(self, class_name: str = PROG_ID, settings: Optional[str] = None) -> None:
+    def __init__(self, class_name: str = PROG_ID, settings: Optional[str] = "") -> None:
         handle = ctypes.c_void_p()
         encoded = None if settings is None else settings.encode("utf-8")
         _check(_lib.sonarello_create(class_name.encode("utf-8"), encoded, ctypes.byref(handle)))
@@ -224,6 +244,12 @@ class Player:
         else:
             _check(_lib.sonarello_call(self._handle, member, raw, len(args), ctypes.byref(result)))
         return _from_raw(result), [_from_raw(raw[i]) for i in range(len(args))]
+
+    def dispid_of(self, name: str) -> int:
+        """The DISPID of the member `name` (without regard to case), 0x68030000 for "FileName"."""
+        dispid = ctypes.c_int32()
+        _check(_lib.sonarello_dispid_of(self._handle, name.encode("utf-8"), ctypes.byref(dispid)))
+        return dispid.value
 
     def save_settings(self) -> str:
         """The settings to store, as text."""

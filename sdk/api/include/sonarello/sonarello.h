@@ -8,7 +8,8 @@
  * fixes the instance thread: the thread of the running QApplication when the host has one,
  * otherwise the calling thread, in which the library then creates what it needs. Every call
  * except sonarello_version, sonarello_error_name and sonarello_last_error must be made on that
- * thread; from any other it fails with SONARELLO_E_WRONG_THREAD.
+ * thread; from any other it fails with SONARELLO_E_WRONG_THREAD (as does every call with a handle
+ * made before the thread is fixed).
  *
  * Loops. A host without a Qt application gives the component its turn inside
  * sonarello_wait_event and sonarello_process_events: the end of playback and the events only
@@ -23,8 +24,9 @@
  * put, with those changes, into the instance's queue (the last SONARELLO_QUEUE_LENGTH events are
  * kept), read with sonarello_wait_event; then the wake-up callback, if one is set, is called.
  * Inside either callback a host may call any function on any instance, including
- * sonarello_destroy of the instance that raised the event (it is then destroyed once the
- * callback returns), but should not wait: sonarello_process_events, the window calls and
+ * sonarello_destroy of the instance that raised the event (its handle fails with
+ * SONARELLO_E_DESTROYED at once; the instance itself goes once the raise is over), but should not
+ * wait: sonarello_process_events, the window calls and
  * sonarello_wait_event on an empty queue fail there with SONARELLO_E_BUSY.
  *
  * Texts are UTF-8 and end with a NUL character. A text the library hands out stays valid until
@@ -33,7 +35,8 @@
  *
  * Failures. Every function that can fail returns SONARELLO_OK (0) or a negative error code; the
  * readable reason is sonarello_last_error(). A call on a destroyed instance fails with
- * SONARELLO_E_DESTROYED; handles are never reused.
+ * SONARELLO_E_DESTROYED, and so does a call with a NULL handle (sonarello_destroy(NULL) too), as it
+ * names no live instance either; handles are never reused.
  */
 #ifndef SONARELLO_SONARELLO_H
 #define SONARELLO_SONARELLO_H
@@ -77,14 +80,14 @@ extern "C" {
 
 /* Error codes. */
 #define SONARELLO_OK 0
-#define SONARELLO_E_INVALID_ARGUMENT (-1)     /* a null pointer, a bad value type or count */
+#define SONARELLO_E_INVALID_ARGUMENT (-1)     /* a null pointer (not the handle), a bad value type or count */
 #define SONARELLO_E_DESTROYED (-2)            /* the instance has been destroyed */
 #define SONARELLO_E_WRONG_THREAD (-3)         /* called outside the instance thread */
 #define SONARELLO_E_NO_APPLICATION (-4)       /* the host's Qt application cannot show widgets */
 #define SONARELLO_E_LIBRARY_MISSING (-5)      /* the component's library is absent or does not load */
 #define SONARELLO_E_CLASS_NOT_REGISTERED (-6) /* no component library provides the class */
 #define SONARELLO_E_INTERFACE_MISSING (-7)    /* the class lacks the interface asked for */
-#define SONARELLO_E_SETTINGS (-8)             /* the settings text is malformed */
+#define SONARELLO_E_SETTINGS (-8)             /* a line of the settings text is malformed */
 #define SONARELLO_E_UNKNOWN_MEMBER (-9)       /* no member with that DISPID or name */
 #define SONARELLO_E_WRONG_KIND (-10)          /* the member is not a property get/put or method */
 #define SONARELLO_E_ARGUMENT_COUNT (-11)      /* wrong number of arguments */
@@ -135,7 +138,11 @@ const char* sonarello_last_error(void);
 
 /* Creates an instance of `class_name`, a program id (SONARELLO_PROG_ID) or a class id
  * (SONARELLO_CLASS_ID). With `settings` (the text sonarello_save_settings gives, "" for none yet)
- * the instance is loaded from them; with NULL it is a new instance with the defaults. */
+ * the instance is loaded from them; with NULL it is a new instance with the defaults. The text
+ * holds one `key = value` per line (blank lines are skipped); a value is True or False (in that
+ * case), a decimal integer, or a "quoted text" (\" \\ \n \r \0 are its escapes). Any other
+ * value, a line without `=`, or a key given twice fails with SONARELLO_E_SETTINGS; a value that does
+ * not convert to its setting's type (From = "abc") loads as that setting's default. */
 int32_t sonarello_create(const char* class_name, const char* settings, sonarello_player** player);
 /* Destroys the instance: its window hook goes, the music it started plays on (call MidiStop
  * first to stop it). Later calls with the handle fail with SONARELLO_E_DESTROYED. */
@@ -166,7 +173,8 @@ int32_t sonarello_set_wakeup_callback(sonarello_player* player, sonarello_wakeup
  * `timeout_ms` milliseconds (a negative value: no limit) while the queue is empty.
  * SONARELLO_E_TIMEOUT when none came. */
 int32_t sonarello_wait_event(sonarello_player* player, int32_t timeout_ms, sonarello_event* event);
-/* Gives the component its turn for `timeout_ms` milliseconds (0: what is pending now). */
+/* Gives the component its turn for `timeout_ms` milliseconds (0: what is pending now; a negative
+ * value: no limit, it never returns). As the first call, it fixes the instance thread. */
 int32_t sonarello_process_events(int32_t timeout_ms);
 
 /* Modal windows: the property pages (OK, Cancel, Apply) and the About window. */
