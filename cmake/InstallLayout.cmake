@@ -1,6 +1,6 @@
 # Where things are installed, and the rules every shared library of ours follows.
 #
-#   <libdir>/libsonarello-*.so.3       the framework and the layers it shares with the component
+#   <libdir>/libsonarello-*.so.3       the C interface hosts link (-api), the framework and its layers
 #   <libdir>/sonarello/                 component libraries (found by the framework, never linked)
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
 #                                       (games/tavoliere in the Debian package, as Debian wants)
@@ -31,23 +31,27 @@ function(sonarello_rpath_from from_dir out_var)
 endfunction()
 
 # A shared layer of ours: versioned with the component (one soname for the whole runtime
-# package), installed to <libdir>. FOR_HOSTS marks the one library hosts link: it alone gets a
-# development link. It and the layers it links (IN_PACKAGE) are in the CMake package.
+# package), installed to <libdir>. FOR_HOSTS marks the one library hosts link (the C interface):
+# it alone gets a development link, and its version script names what it exports. The other layers are private to our own programs and libraries: all they
+# export carries the version node SONARELLO_PRIVATE_3, which the binary-interface check leaves
+# out.
 function(sonarello_shared_library target output_name)
-  cmake_parse_arguments(ARG "FOR_HOSTS;IN_PACKAGE" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "FOR_HOSTS" "VERSION_SCRIPT" "" ${ARGN})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${output_name}
     VERSION ${SONARELLO_VERSION}
     SOVERSION ${SONARELLO_SOVERSION}
     INSTALL_RPATH "$ORIGIN")
+  if(NOT ARG_VERSION_SCRIPT)
+    set(ARG_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/private-symbols.map")
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${ARG_VERSION_SCRIPT}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ARG_VERSION_SCRIPT}")
   if(ARG_FOR_HOSTS)
-    install(TARGETS ${target} EXPORT SonarelloTargets
+    install(TARGETS ${target}
       LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
         COMPONENT libsonarello3
         NAMELINK_COMPONENT libsonarello-dev)
-  elseif(ARG_IN_PACKAGE)
-    install(TARGETS ${target} EXPORT SonarelloTargets
-      LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT libsonarello3 NAMELINK_SKIP)
   else()
     install(TARGETS ${target}
       LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT libsonarello3 NAMELINK_SKIP)

@@ -1,13 +1,15 @@
-# Three Debian packages, made by `cpack` in a build of the release preset (prefix /usr):
+# Four Debian packages, made by `cpack` in a build of the release preset (prefix /usr):
 #   tavoliere          the game, its cues and music, tavoliere-engine, the desktop integration
-#   libsonarello3      what runs: the framework, its shared layers, the component, sonarello-host
+#   libsonarello3      what runs: the C interface, the framework and its shared layers, the
+#                      component, sonarello-host
 #   libsonarello-dev   what builds a host: headers, CMake package, pkg-config file, the link
+#   python3-sonarello  the Python module
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "tavoliere")
 set(CPACK_PACKAGE_VENDOR "tavoliere")
 set(CPACK_PACKAGE_CONTACT "tavoliere developers <tavoliere@example.org>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL tavoliere libsonarello3 libsonarello-dev)
+set(CPACK_COMPONENTS_ALL tavoliere libsonarello3 libsonarello-dev python3-sonarello)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Each package's description starts with its own synopsis line: no common summary (CPack would
@@ -38,8 +40,9 @@ set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_SECTION "libs")
 set(CPACK_COMPONENT_LIBSONARELLO3_DESCRIPTION "Sonarello MIDI music-player component
 Sonarello is a small windowed component that plays one MIDI file, keeps its
 settings in its host's property store and has a property page and an About
-window. This package holds the component framework that hosts link, the
-component library they load, and the test container sonarello-host.")
+window. This package holds the C interface library that hosts link, the
+component framework and library behind it, and the test container
+sonarello-host.")
 # The General MIDI SoundFont is read at run time.
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS "fluid-soundfont-gm | timgm6mb-soundfont")
 # Hosts link the runtime package's libraries: a shlibs file names it, a trigger runs ldconfig.
@@ -50,8 +53,19 @@ set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_NAME "libsonarello-dev")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_SECTION "libdevel")
 set(CPACK_COMPONENT_LIBSONARELLO-DEV_DESCRIPTION "Sonarello MIDI music-player component - development files
-Headers, CMake package (find_package(Sonarello 3)) and pkg-config file for
-programs that host the Sonarello component.")
-set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_DEPENDS "libsonarello3 ${same_version}, qt6-base-dev")
+The C header sonarello.h with its inline C++ layer sonarello.hpp, the CMake
+package (find_package(Sonarello 3)) and the pkg-config file for programs
+that host the Sonarello component.")
+set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_DEPENDS "libsonarello3 ${same_version}")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_SHLIBDEPS OFF)
+
+set(CPACK_DEBIAN_PYTHON3-SONARELLO_PACKAGE_NAME "python3-sonarello")
+set(CPACK_DEBIAN_PYTHON3-SONARELLO_PACKAGE_SECTION "python")
+set(CPACK_DEBIAN_PYTHON3-SONARELLO_PACKAGE_ARCHITECTURE "all")
+set(CPACK_COMPONENT_PYTHON3-SONARELLO_DESCRIPTION "Sonarello MIDI music-player component - Python 3 module
+The module sonarello hosts the Sonarello component from Python: create a
+player, read, write and call its members by name, receive its events as
+callbacks or from a queue, and keep its settings.")
+set(CPACK_DEBIAN_PYTHON3-SONARELLO_PACKAGE_DEPENDS "libsonarello3 ${same_version}, python3")
+set(CPACK_DEBIAN_PYTHON3-SONARELLO_PACKAGE_SHLIBDEPS OFF)
 include(CPack)

@@ -12,7 +12,7 @@
 # until one of those changes; findings are never remembered.
 set -euo pipefail
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=$(cd "${1:-$repo_root/build/dev}" && pwd)
+build_dir=$(realpath -m "${1:-$repo_root/build/dev}")
 commands=$build_dir/compile_commands.json
 if [ ! -f "$commands" ]; then
     echo "lint: $commands is missing; build the dev preset first" >&2

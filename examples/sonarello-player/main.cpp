@@ -1,54 +1,62 @@
-// A minimal Sonarello host: plays the MIDI file named on its command line (or, without one, the
-// file its saved settings name), shows the component's events and keeps its settings in a file.
-#include <sonarello/host.h>
-
+// A Sonarello host with a Qt window of its own: plays the MIDI file named on its command line (or,
+// without one, the file its saved settings name), shows the component's events and keeps its
+// settings in a file. The component lives in this program's QApplication and its loop.
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <memory>
+#include <sonarello/sonarello.hpp>
+#include <string>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
     const QString settingsFile = QStringLiteral("sonarello-player.settings");
-    // Loaded from stored settings, even when there are none yet: a loaded instance reports its events.
-    const components::PropertyBag settings =
-        components::PropertyBag::loadFromFile(settingsFile).bag.value_or(components::PropertyBag{});
-    components::ComponentLoader loader;
-    auto created =
-        components::ControlSite::create(loader, QString::fromLatin1(sonarello::kProgId), &settings, &window);
-    if (!created.site) return std::fprintf(stderr, "%s\n", qPrintable(created.message)), 1;
-    components::ControlSite& site = *created.site;
-    auto* properties = new QPushButton(QStringLiteral("Properties..."));
-    auto* status = new QLabel(QStringLiteral("Playing"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(site.control());
-    layout->addWidget(properties);
-    layout->addWidget(status);
+    QFile stored(settingsFile);
+    const std::string settings = stored.open(QIODevice::ReadOnly) ? stored.readAll().toStdString() : "";
+    try {
+        // Loaded from stored settings, even when there are none yet: a loaded instance reports its events.
+        sonarello::Player player(SONARELLO_PROG_ID, settings);
+        const auto save = [&] {
+            QFile out(settingsFile);
+            if (out.open(QIODevice::WriteOnly)) out.write(player.saveSettings().c_str());
+        };
+        QWidget window;
+        void* face = nullptr;
+        sonarello::check(sonarello_widget(player.handle(), &face));
+        auto* properties = new QPushButton(QStringLiteral("Properties..."));
+        auto* status = new QLabel(QStringLiteral("Playing"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(static_cast<QWidget*>(face));
+        layout->addWidget(properties);
+        layout->addWidget(status);
 
-    const auto show = [status](const QString& text) {
-        status->setText(text);
-        std::printf("%s\n", qPrintable(text));
-        std::fflush(stdout);
-    };
-    QObject::connect(site.control(), &components::Control::eventRaised,
-                     [&](components::DispId event, components::Arguments& args) {
-                         if (event == sonarello::eventid::kCompleted) show(QStringLiteral("Completed"));
-                         if (event != sonarello::eventid::kMidiError) return;
-                         const QString text = args[1].toText().section(QChar(0), 0, 0);  // NUL-padded
-                         show(QStringLiteral("MidiError %1: %2").arg(args[0].toInt32()).arg(text));
-                     });
-    QObject::connect(site.control(), &components::Control::propertyChanged,
-                     [&] { static_cast<void>(site.save().saveToFile(settingsFile)); });
-    QObject::connect(properties, &QPushButton::clicked, [&] {
-        const std::unique_ptr<components::PropertyPageDialog> dialog(site.makePropertyDialog(&window).object);
-        if (dialog) dialog->exec();
-    });
+        player.onEvent([status](const sonarello::Event& event, std::vector<sonarello::Value>& /*args*/) {
+            const std::string text =
+                event.id == SONARELLO_EVENT_COMPLETED
+                    ? std::string("Completed")
+                    : "MidiError " + std::to_string(event.args[0].toInt()) + ": " + event.args[1].text();
+            status->setText(QString::fromStdString(text));
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        });
+        QObject::connect(properties, &QPushButton::clicked, [&] {
+            try {
+                player.showPropertyPages();
+                save();
+            } catch (const sonarello::Error& error) {
+                status->setText(QString::fromUtf8(error.what()));
+            }
+        });
 
-    if (argc > 1) site.put(sonarello::dispid::kFileName, QString::fromLocal8Bit(argv[1]));
-    site.call(sonarello::dispid::kMidiPlay);
-    window.show();
-    return QApplication::exec();
+        if (argc > 1) player.put("FileName", QString::fromLocal8Bit(argv[1]).toStdString());
+        save();
+        player.call("MidiPlay");
+        window.show();
+        return QApplication::exec();
+    } catch (const sonarello::Error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
 #include <algorithm>
+#include <vector>
 
 #include "registration.h"
 #include "registry.h"
@@ -20,6 +22,44 @@ using GetClassObject = std::int32_t (*)(const QUuid*, const QUuid*, void**);
 QString clsidText(const QUuid& clsid) { return clsid.toString(QUuid::WithBraces).toUpper(); }
 
 }  // namespace
+
+// What every copy of a loader shares: the search, the classes found and the libraries loaded.
+class ComponentLoader::State {
+  public:
+    State(QStringList folders, registry::Registry* registry)
+        : folders_(std::move(folders)), registry_(registry) {}
+    ~State() { qDeleteAll(libraries_); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    struct Found {
+        ClassFactory* factory = nullptr;
+        LoadError error = LoadError::None;
+        QString message;
+    };
+
+    void addFactory(ClassFactory& factory) { inProcess_.push_back(&factory); }
+    Found findFactory(QStringView nameOrClsid);
+
+  private:
+    struct LibraryClass {
+        QString libraryPath;
+        QUuid clsid;
+        QString progId;
+    };
+
+    Found factoryFromLibrary(const QString& path, const QUuid& clsid);
+    std::optional<QUuid> clsidFromRegistry(QStringView progId) const;
+    std::optional<QString> libraryFromRegistry(const QUuid& clsid) const;
+    void scanFolders();
+
+    QStringList folders_;
+    registry::Registry* registry_;
+    std::vector<ClassFactory*> inProcess_;
+    std::vector<LibraryClass> libraryClasses_;
+    bool scanned_ = false;
+    QHash<QString, QLibrary*> libraries_;
+};
 
 QString loadErrorName(LoadError error) {
     switch (error) {
@@ -36,9 +76,7 @@ QString loadErrorName(LoadError error) {
 }
 
 ComponentLoader::ComponentLoader(QStringList searchFolders, registry::Registry* registry)
-    : folders_(std::move(searchFolders)), registry_(registry) {}
-
-ComponentLoader::~ComponentLoader() { qDeleteAll(libraries_); }
+    : state_(std::make_shared<State>(std::move(searchFolders), registry)) {}
 
 QStringList ComponentLoader::defaultSearchFolders() {
     QStringList folders{QCoreApplication::applicationDirPath()};
@@ -58,9 +96,9 @@ QStringList ComponentLoader::defaultSearchFolders() {
 
 registry::Registry* ComponentLoader::systemRegistry() { return &registry::systemRegistry(); }
 
-void ComponentLoader::addFactory(ClassFactory& factory) { inProcess_.push_back(&factory); }
+void ComponentLoader::addFactory(ClassFactory& factory) { state_->addFactory(factory); }
 
-void ComponentLoader::scanFolders() {
+void ComponentLoader::State::scanFolders() {
     if (scanned_) return;
     scanned_ = true;
     QStringList seen;
@@ -86,17 +124,17 @@ void ComponentLoader::scanFolders() {
     }
 }
 
-std::optional<QUuid> ComponentLoader::clsidFromRegistry(QStringView progId) const {
+std::optional<QUuid> ComponentLoader::State::clsidFromRegistry(QStringView progId) const {
     if (registry_ == nullptr) return std::nullopt;
     return registeredClsid(*registry_, progId);
 }
 
-std::optional<QString> ComponentLoader::libraryFromRegistry(const QUuid& clsid) const {
+std::optional<QString> ComponentLoader::State::libraryFromRegistry(const QUuid& clsid) const {
     if (registry_ == nullptr) return std::nullopt;
     return registeredLibrary(*registry_, clsid);
 }
 
-ComponentLoader::Found ComponentLoader::findFactory(QStringView nameOrClsid) {
+ComponentLoader::State::Found ComponentLoader::State::findFactory(QStringView nameOrClsid) {
     const QUuid asClsid = QUuid::fromString(nameOrClsid);
     const auto sameName = [&](const QString& progId) {
         return !progId.isEmpty() && QStringView(progId).compare(nameOrClsid, Qt::CaseInsensitive) == 0;
@@ -123,7 +161,8 @@ ComponentLoader::Found ComponentLoader::findFactory(QStringView nameOrClsid) {
     return factoryFromLibrary(*library, *clsid);
 }
 
-ComponentLoader::Found ComponentLoader::factoryFromLibrary(const QString& path, const QUuid& clsid) {
+ComponentLoader::State::Found ComponentLoader::State::factoryFromLibrary(const QString& path,
+                                                                         const QUuid& clsid) {
     if (!QFileInfo::exists(path)) {
         return {nullptr, LoadError::LibraryMissing,
                 QStringLiteral("library %1 of class %2 does not exist").arg(path, clsidText(clsid))};
@@ -153,7 +192,7 @@ ComponentLoader::Found ComponentLoader::factoryFromLibrary(const QString& path, 
 }
 
 Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget* parent, const QUuid& iid) {
-    const Found found = findFactory(nameOrClsid);
+    const State::Found found = state_->findFactory(nameOrClsid);
     if (found.factory == nullptr) return {nullptr, found.error, found.message};
     const ClassInfo* info = found.factory->typeLibrary().findClass(found.factory->clsid());
     const QUuid wanted = iid.isNull() && info != nullptr ? info->defaultInterface : iid;
@@ -175,7 +214,7 @@ Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget*
 }
 
 Loaded<PropertyPage> ComponentLoader::createPropertyPage(const QUuid& clsid, QWidget* parent) {
-    const Found found = findFactory(clsidText(clsid));
+    const State::Found found = state_->findFactory(clsidText(clsid));
     if (found.factory == nullptr) return {nullptr, found.error, found.message};
     QWidget* instance = found.factory->createInstance(parent);
     auto* page = qobject_cast<PropertyPage*>(instance);

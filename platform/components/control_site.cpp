@@ -21,7 +21,8 @@ int himetricFromPixels(int pixels) {
     return static_cast<int>(std::lround(pixels * kHimetricPerInch / kPixelsPerInch));
 }
 
-ControlSite::ControlSite(ComponentLoader& loader, Control& control) : loader_(loader), control_(&control) {}
+ControlSite::ControlSite(const ComponentLoader& loader, Control& control)
+    : loader_(loader), control_(&control) {}
 
 ControlSite::~ControlSite() { delete control_.data(); }
 

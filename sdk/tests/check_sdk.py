@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Sonarello SDK as a host developer meets it: a build with the prefix /usr installed into a
-private prefix, the public headers, one copy of each layer per process, the example host built
-with CMake and with pkg-config and run through a private sound server, and the Debian packages."""
+private prefix, the public headers, one copy of each layer per process, the example hosts in C,
+C++ and Python built with CMake and with pkg-config and run through a private sound server, and the
+Debian packages."""
 
 import argparse
 import glob
@@ -25,7 +26,7 @@ BROKEN_SONG = b"MThd\x00\x00\x00\x06\x00"
 SONG_SECONDS = 1.5
 # Layers that only executables link may sit in several programs: each is its own process.
 PROGRAM_ONLY_LAYERS = {"tavoliere_engine"}
-LAYERS = ["platform_registry", "platform_controls", "platform_components", "platform_mci",
+LAYERS = ["platform_registry", "platform_controls", "platform_components", "sonarello_api", "platform_mci",
           "platform_shell", "platform_sound", "sonarello_core", "game_windows", "tavoliere_engine"]
 
 
@@ -55,12 +56,12 @@ def host_environment(base):
     return env
 
 
-def play(program, args, cwd, env, wanted, timeout=60):
+def play(command, args, cwd, env, wanted, timeout=60):
     """Runs the host until it prints a line that starts with `wanted`; returns that line and the
-    time it came, then ends the host (it is a window that stays open)."""
+    time it came, then ends the host (a window host stays open)."""
     out_path = os.path.join(cwd, "host.out")
     with open(out_path, "w") as out:
-        host = subprocess.Popen([program] + args, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT)
+        host = subprocess.Popen(command + args, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT)
     started = time.monotonic()
     try:
         while time.monotonic() - started < timeout:
@@ -76,13 +77,14 @@ def play(program, args, cwd, env, wanted, timeout=60):
             host.terminate()
             host.wait(timeout=10)
     with open(out_path) as out:
-        raise CheckFailed(f"{os.path.basename(program)} {' '.join(args)} never said {wanted!r}; it said:\n"
-                          + out.read())
+        raise CheckFailed(f"{' '.join(command + args)} never said {wanted!r}; it said:\n" + out.read())
 
 
-def check_host(program, work):
-    """A real song gives Completed and sound; the settings come back at the next start; a broken
-    file gives MidiError with its number and text."""
+def check_host(command, parent):
+    """In a folder of its own: a real song gives Completed and sound; the settings come back at
+    the next start; a broken file gives MidiError with its number and text."""
+    print(f"host: {' '.join(command)}", flush=True)
+    work = tempfile.mkdtemp(prefix="host-", dir=parent)
     song = os.path.join(work, "short song.mid")
     broken = os.path.join(work, "broken.mid")
     with open(song, "wb") as f:
@@ -94,17 +96,17 @@ def check_host(program, work):
         env = host_environment(sound.env())
         wav = os.path.join(work, "out.wav")
         sound.record(wav)
-        play(program, [song], work, env, "Completed")
+        play(command, [song], work, env, "Completed")
         settings = os.path.join(work, "sonarello-player.settings")
         with open(settings) as f:
             saved = f.read()
         if "short song.mid" not in saved:
             raise CheckFailed(f"the settings file does not name the song:\n{saved}")
         # No argument: the song comes from the restored settings.
-        play(program, [], work, env, "Completed")
-        line, _ = play(program, [broken], work, env, "MidiError")
+        play(command, [], work, env, "Completed")
+        line, _ = play(command, [broken], work, env, "MidiError")
         number = line.split()[1].rstrip(":")
-        if not number.isdigit() or not 300 < int(number) < 400 or len(line.split(":", 1)[1].strip()) == 0:
+        if line != "MidiError 353: A chunk of the MIDI file runs past the end of the file.":
             raise CheckFailed(f"MidiError without its number and text: {line!r}")
         time.sleep(1)
     finally:
@@ -125,24 +127,31 @@ def qt_flags():
     return run(["pkg-config", "--cflags", "Qt6Widgets"]).split()
 
 
+def qt_libs():
+    return run(["pkg-config", "--libs", "Qt6Widgets"]).split()
+
+
 def headers(args):
-    """Each public header compiles alone, with nothing but the prefix and Qt on the path."""
+    """The C header compiles alone as C99 and as C++, the C++ layer alone as C++17 with the
+    standard library's debug mode, each with nothing but the prefix on the path; none names Qt or
+    a private header."""
     folder = os.path.join(args.prefix, "include", "sonarello")
     names = sorted(os.listdir(folder))
-    for name in ("host.h", "sonarello_ids.h", "component_loader.h", "control_site.h"):
-        if name not in names:
-            raise CheckFailed(f"include/sonarello/{name} is not installed")
+    if names != ["sonarello.h", "sonarello.hpp"]:
+        raise CheckFailed(f"include/sonarello holds {names}, not sonarello.h and sonarello.hpp")
+    strict = ["-Wall", "-Wextra", "-Werror", "-pedantic", "-fsyntax-only", "-I", os.path.join(args.prefix, "include")]
     with tempfile.TemporaryDirectory() as work:
-        for name in names:
-            source = os.path.join(work, "one.cpp")
+        compiles = [("sonarello.h", "c", ["cc", "-std=c99"]), ("sonarello.h", "cpp", ["c++", "-std=c++11"]),
+                    ("sonarello.hpp", "cpp", ["c++", "-std=c++17", "-D_GLIBCXX_DEBUG"])]
+        for name, suffix, compiler in compiles:
+            source = os.path.join(work, f"one.{suffix}")
             with open(source, "w") as f:
                 f.write(f"#include <sonarello/{name}>\n")
-            run(["c++", "-std=c++20", "-fPIC", "-fsyntax-only", "-I", os.path.join(args.prefix, "include")]
-                + qt_flags() + [source])
+            run(compiler + strict + [source])
     for name in names:
         with open(os.path.join(folder, name)) as f:
             text = f.read().lower()
-        for word in ("fluidsynth", "sdl", "registration.h", "window_proc.h", "registry.h"):
+        for word in ("fluidsynth", "sdl", "<q", "registration.h", "window_proc.h", "registry.h", "components::"):
             if word in text:
                 raise CheckFailed(f"include/sonarello/{name} mentions {word}")
     print(f"{len(names)} public headers compile alone: {' '.join(names)}")
@@ -186,29 +195,62 @@ def layers(args):
         raise CheckFailed("\n".join(failures))
 
 
+def cmake_build(prefix, source, work, name):
+    build = os.path.join(work, "build-" + name)
+    run(["cmake", "-S", source, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}"])
+    run(["cmake", "--build", build])
+    return os.path.join(build, name)
+
+
+def python_host(prefix, source):
+    """Debian's python3 running the example with the prefix's module folder on its path: what a
+    user of a prefix outside /usr does, without an environment variable."""
+    site = os.path.join(prefix, "lib", "python3", "dist-packages")
+    script = os.path.join(source, "examples", "sonarello-python", "sonarello_player.py")
+    launcher = ("import runpy, sys; sys.path.insert(0, sys.argv.pop(1)); "
+                "sys.argv.pop(0); runpy.run_path(sys.argv[0], run_name='__main__')")
+    return ["/usr/bin/python3", "-c", launcher, site, script]
+
+
 def example_cmake(args):
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
-        build = os.path.join(work, "build")
-        run(["cmake", "-S", args.example, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={args.prefix}"])
-        run(["cmake", "--build", build])
-        check_host(os.path.join(build, "sonarello-player"), work)
+        check_host([cmake_build(args.prefix, args.example, work, "sonarello-player")], work)
+        check_host([cmake_build(args.prefix, args.example_c, work, "sonarello-c")], work)
 
 
-def pkgconfig_build(prefix, source, program):
+def pkgconfig_build(prefix, source, program, compiler, libs=()):
     libdir_pc = glob.glob(os.path.join(prefix, "lib", "**", "pkgconfig", "sonarello.pc"), recursive=True)
     if not libdir_pc:
         raise CheckFailed("sonarello.pc is not installed")
     env = dict(os.environ, PKG_CONFIG_PATH=os.path.dirname(libdir_pc[0]))
     flags = run(["pkg-config", "--cflags", "--libs", "sonarello"], env=env).split()
     libdir = run(["pkg-config", "--variable=libdir", "sonarello"], env=env).strip()
-    run(["c++", "-std=c++20", "-fPIC", source, "-o", program] + flags + [f"-Wl,-rpath,{libdir}"])
+    run(compiler + [source, "-o", program] + flags + list(libs) + [f"-Wl,-rpath,{libdir}"])
 
 
 def example_pkgconfig(args):
+    """The C host as C99, the C++ host with the standard library's debug mode: nothing of the
+    host's standard library crosses into ours."""
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
         program = os.path.join(work, "sonarello-player")
-        pkgconfig_build(args.prefix, os.path.join(args.example, "main.cpp"), program)
-        check_host(program, work)
+        pkgconfig_build(args.prefix, os.path.join(args.example, "main.cpp"), program,
+                        ["c++", "-std=c++17", "-fPIC", "-D_GLIBCXX_DEBUG"] + qt_flags(), qt_libs())
+        check_host([program], work)
+        program = os.path.join(work, "sonarello-c")
+        pkgconfig_build(args.prefix, os.path.join(args.example_c, "main.c"), program,
+                        ["cc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"])
+        check_host([program], work)
+
+
+def example_python(args):
+    """The module's calls, then the example host."""
+    site = os.path.join(args.prefix, "lib", "python3", "dist-packages")
+    module_check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_module_check.py")
+    with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
+        print(run(["/usr/bin/python3", "-c", "import runpy, sys; sys.path.insert(0, sys.argv[1]); "
+                   "runpy.run_path(sys.argv[2], run_name='__main__')", site, module_check],
+                  cwd=work, env=host_environment(os.environ)))
+        check_host(python_host(args.prefix, args.source), work)
 
 
 def debs(args):
@@ -220,14 +262,14 @@ def debs(args):
         for deb in glob.glob(os.path.join(args.build, "*.deb")):
             shutil.move(deb, work)
         packages = {p: glob.glob(os.path.join(work, f"{p}_*.deb")) for p in
-                    ("tavoliere", "libsonarello3", "libsonarello-dev")}
+                    ("tavoliere", "libsonarello3", "libsonarello-dev", "python3-sonarello")}
         for name, found in packages.items():
             if len(found) != 1:
                 raise CheckFailed(f"expected one {name} package, found {found}")
             print(run(["dpkg-deb", "--info", found[0]]))
             print(run(["dpkg-deb", "--contents", found[0]]))
         depends = {name: run(["dpkg-deb", "--field", found[0], "Depends"]) for name, found in packages.items()}
-        if "libsonarello3 (=" not in depends["tavoliere"] or "libsonarello3 (=" not in depends["libsonarello-dev"]:
+        if any("libsonarello3 (=" not in depends[p] for p in ("tavoliere", "libsonarello-dev", "python3-sonarello")):
             raise CheckFailed(f"package dependencies are missing: {depends}")
         # Debian's layout: the game and its tool in /usr/games, a manual page for every program.
         expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
@@ -238,6 +280,9 @@ def debs(args):
             missing = [path for path in paths if path not in contents]
             if missing:
                 raise CheckFailed(f"{name} lacks {', '.join(missing)} (is this build's prefix /usr?)")
+        architecture = run(["dpkg-deb", "--field", packages["python3-sonarello"][0], "Architecture"]).strip()
+        if architecture != "all":
+            raise CheckFailed(f"python3-sonarello is for {architecture}, not all")
         root = os.path.join(work, "root")
         for found in packages.values():
             run(["dpkg-deb", "-x", found[0], root])
@@ -245,10 +290,9 @@ def debs(args):
         if ".so " in runtime or ".so\n" in runtime:
             raise CheckFailed("the runtime package holds an unversioned development link")
         prefix = os.path.join(root, "usr")
-        build = os.path.join(work, "build")
-        run(["cmake", "-S", args.example, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}"])
-        run(["cmake", "--build", build])
-        check_host(os.path.join(build, "sonarello-player"), work)
+        check_host([cmake_build(prefix, args.example, work, "sonarello-player")], work)
+        check_host([cmake_build(prefix, args.example_c, work, "sonarello-c")], work)
+        check_host(python_host(prefix, args.source), work)
         report = subprocess.run(["lintian", "--tag-display-limit", "0"] + [f[0] for f in packages.values()],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         print(report)
@@ -260,14 +304,16 @@ def debs(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("check", choices=["install", "headers", "layers", "example-cmake", "example-pkgconfig", "debs"])
+    parser.add_argument("check", choices=["install", "headers", "layers", "example-cmake", "example-pkgconfig",
+                                          "example-python", "debs"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True, help="a built tree with the prefix /usr")
     parser.add_argument("--prefix", required=True)
     args = parser.parse_args()
     args.example = os.path.join(args.source, "examples", "sonarello-player")
+    args.example_c = os.path.join(args.source, "examples", "sonarello-c")
     checks = {"install": install, "headers": headers, "layers": layers, "example-cmake": example_cmake,
-              "example-pkgconfig": example_pkgconfig, "debs": debs}
+              "example-pkgconfig": example_pkgconfig, "example-python": example_python, "debs": debs}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

@@ -169,6 +169,25 @@ TEST_F(Loading, SiteOpensThePagesTheControlNames) {
     delete dialog.object;
 }
 
+// A host that makes its loader in a helper and keeps only the site: the loader is gone when the
+// pages open, and the site must not reach into it.
+TEST_F(Loading, SiteOutlivesTheLoaderItWasMadeWith) {
+    const auto makeSite = [this] {
+        auto loader = std::make_unique<ComponentLoader>(QStringList{}, &store);
+        loader->addFactory(controls);
+        loader->addFactory(pages);
+        return ControlSite::create(*loader, u"TestLib.Test", nullptr, nullptr).site;
+    };
+    const std::unique_ptr<ControlSite> site = makeSite();
+    ASSERT_TRUE(site);
+    site->put(kLabel, QStringLiteral("kept"));
+    Loaded<PropertyPageDialog> dialog = site->makePropertyDialog(nullptr);
+    ASSERT_TRUE(dialog) << dialog.message.toStdString();
+    ASSERT_EQ(dialog.object->pages().size(), 1U);
+    EXPECT_EQ(static_cast<TestPage*>(dialog.object->pages().front())->edit->text(), QStringLiteral("kept"));
+    delete dialog.object;
+}
+
 TEST_F(Loading, CallsOnADestroyedControlFailCleanly) {
     ComponentLoader loader({}, &store);
     loader.addFactory(controls);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <sonarello/sonarello.h>
+
 #include <QUuid>
 #include <cstdint>
 
-// The public identity of the Sonarello component, for hosts: header only, so a host needs no link
-// to the component library to name its class and call its members.
+// The identity of the Sonarello component for our own C++ code; the numbers hosts see are those of
+// <sonarello/sonarello.h>, which this header takes them from.
 namespace sonarello {
 
-inline constexpr char kProgId[] = "SonarelloLib.Sonarello";
+inline constexpr char kProgId[] = SONARELLO_PROG_ID;
 
 inline const QUuid kLibraryId{0x758890a9, 0xd5b2, 0x4d92, 0x9d, 0x80, 0x14, 0xfd, 0xea, 0xb1, 0x37, 0xf5};
 inline const QUuid kClassId{0xa88cfebb, 0x78f1, 0x4f72, 0x82, 0x07, 0xd5, 0x38, 0xda, 0xde, 0x83, 0x74};
@@ -21,22 +23,22 @@ inline const QUuid kMidiFilenameInterfaceId{0x9bed23c2, 0x0eda, 0x4982, 0xad, 0x
 
 // Members of _Sonarello. Frozen: hosts store and call these numbers.
 namespace dispid {
-inline constexpr std::int32_t kFileName = 0x68030000;
-inline constexpr std::int32_t kPlayTo = 0x68030001;
-inline constexpr std::int32_t kPlayFrom = 0x68030002;
-inline constexpr std::int32_t kRepeat = 0x68030003;
-inline constexpr std::int32_t kEnabled = 0x68030004;
-inline constexpr std::int32_t kMidiPlay = 0x60030005;
-inline constexpr std::int32_t kMidiStop = 0x60030007;
-inline constexpr std::int32_t kRaiseCompleted = 0x60030008;
-inline constexpr std::int32_t kRaiseError = 0x60030009;
-inline constexpr std::int32_t kAbout = -552;
+inline constexpr std::int32_t kFileName = SONARELLO_DISPID_FILENAME;
+inline constexpr std::int32_t kPlayTo = SONARELLO_DISPID_PLAYTO;
+inline constexpr std::int32_t kPlayFrom = SONARELLO_DISPID_PLAYFROM;
+inline constexpr std::int32_t kRepeat = SONARELLO_DISPID_REPEAT;
+inline constexpr std::int32_t kEnabled = SONARELLO_DISPID_ENABLED;
+inline constexpr std::int32_t kMidiPlay = SONARELLO_DISPID_MIDIPLAY;
+inline constexpr std::int32_t kMidiStop = SONARELLO_DISPID_MIDISTOP;
+inline constexpr std::int32_t kRaiseCompleted = SONARELLO_DISPID_RAISECOMPLETED;
+inline constexpr std::int32_t kRaiseError = SONARELLO_DISPID_RAISEERROR;
+inline constexpr std::int32_t kAbout = SONARELLO_DISPID_ABOUT;
 }  // namespace dispid
 
 // Events of __Sonarello.
 namespace eventid {
-inline constexpr std::int32_t kMidiError = 1;
-inline constexpr std::int32_t kCompleted = 2;
+inline constexpr std::int32_t kMidiError = SONARELLO_EVENT_MIDIERROR;
+inline constexpr std::int32_t kCompleted = SONARELLO_EVENT_COMPLETED;
 }  // namespace eventid
 
 }  // namespace sonarello

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
-#include <vector>
 
 #include "class_factory.h"
 #include "control.h"
 #include "property_page.h"
 #include "sonarello/platform_components_export.h"
-
-class QLibrary;
 
 namespace registry {
 class Registry;
@@ -41,15 +37,14 @@ struct Loaded {
 // among factories added in-process, in the component libraries of the search folders (found by
 // the metadata they carry, read without loading them), then in the registry (program id -> class
 // id -> library path, per user first, then system-wide). Libraries stay loaded for the life of the
-// process, since instances may outlive the loader. Use it on the user-interface thread only.
+// process, since instances may outlive the loader. Copies share what the loader found and loaded:
+// a ControlSite keeps one, so a site may outlive the loader it was made with. Use it on the
+// user-interface thread only.
 class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
   public:
     // `registry` may be null: then only in-process factories and the search folders count.
     explicit ComponentLoader(QStringList searchFolders = defaultSearchFolders(),
                              registry::Registry* registry = nullptr);
-    ~ComponentLoader();
-    ComponentLoader(const ComponentLoader&) = delete;
-    ComponentLoader& operator=(const ComponentLoader&) = delete;
 
     // The program's own folder, then each folder named in the environment variable
     // SONARELLO_COMPONENT_PATH (separated by ":"), then the folder where component libraries are
@@ -70,29 +65,8 @@ class PLATFORM_COMPONENTS_EXPORT ComponentLoader {
     Loaded<PropertyPage> createPropertyPage(const QUuid& clsid, QWidget* parent);
 
   private:
-    struct Found {
-        ClassFactory* factory = nullptr;
-        LoadError error = LoadError::None;
-        QString message;
-    };
-    struct LibraryClass {
-        QString libraryPath;
-        QUuid clsid;
-        QString progId;
-    };
-
-    Found findFactory(QStringView nameOrClsid);
-    Found factoryFromLibrary(const QString& path, const QUuid& clsid);
-    std::optional<QUuid> clsidFromRegistry(QStringView progId) const;
-    std::optional<QString> libraryFromRegistry(const QUuid& clsid) const;
-    void scanFolders();
-
-    QStringList folders_;
-    registry::Registry* registry_;
-    std::vector<ClassFactory*> inProcess_;
-    std::vector<LibraryClass> libraryClasses_;
-    bool scanned_ = false;
-    QHash<QString, QLibrary*> libraries_;
+    class State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace components

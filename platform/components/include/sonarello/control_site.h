@@ -19,6 +19,7 @@ class PLATFORM_COMPONENTS_EXPORT ControlSite {
 
     // Creates the control `nameOrClsid` as a child of `parent`. With `stored` settings the control
     // is sized from their extent keys and gets ReadProperties; without, InitProperties.
+    // The site keeps a copy of `loader` (copies share its state), so it may outlive `loader`.
     static Created create(ComponentLoader& loader, QStringView nameOrClsid, const PropertyBag* stored,
                           QWidget* parent);
 
@@ -45,9 +46,9 @@ class PLATFORM_COMPONENTS_EXPORT ControlSite {
     static constexpr char16_t kExtentYKey[] = u"_extenty";
 
   private:
-    ControlSite(ComponentLoader& loader, Control& control);
+    ControlSite(const ComponentLoader& loader, Control& control);
 
-    ComponentLoader& loader_;
+    ComponentLoader loader_;  // shares the loader's libraries, so the site may outlive the loader
     QPointer<Control> control_;
 };
 

@@ -1,0 +1,44 @@
+/* A Sonarello host in C: plays the MIDI file named on its command line (or, without one, the file
+ * its saved settings name), prints "Completed" or "MidiError N: text" and keeps its settings. */
+#include <sonarello/sonarello.h>
+#include <stdio.h>
+
+static const char* const settings_file = "sonarello-player.settings";
+
+int main(int argc, char** argv) {
+    char settings[4096] = "";
+    FILE* file = fopen(settings_file, "r");
+    if (file != NULL) {
+        settings[fread(settings, 1, sizeof settings - 1, file)] = '\0';
+        fclose(file);
+    }
+    sonarello_player* player = NULL;
+    if (sonarello_create(SONARELLO_PROG_ID, settings, &player) != SONARELLO_OK) {
+        fprintf(stderr, "%s\n", sonarello_last_error());
+        return 1;
+    }
+    if (argc > 1) {
+        const sonarello_value name = {SONARELLO_TEXT, 0, argv[1]};
+        sonarello_put(player, SONARELLO_DISPID_FILENAME, &name);
+    }
+    const char* saved = NULL;
+    if (sonarello_save_settings(player, &saved) == SONARELLO_OK &&
+        (file = fopen(settings_file, "w")) != NULL) {
+        fputs(saved, file);
+        fclose(file);
+    }
+    sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, NULL, 0, NULL);
+    int status = 1;
+    sonarello_event event;
+    while (status == 1 && sonarello_wait_event(player, 60000, &event) == SONARELLO_OK) {
+        if (event.id == SONARELLO_EVENT_COMPLETED) {
+            puts("Completed");
+            status = 0;
+        } else if (event.id == SONARELLO_EVENT_MIDIERROR) {
+            printf("MidiError %d: %s\n", (int)event.args[0].number, event.args[1].text);
+            status = 2;
+        }
+    }
+    sonarello_destroy(player);
+    return status;
+}

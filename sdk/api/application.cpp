@@ -1,0 +1,69 @@
+#include "application.h"
+
+#include <sonarello/sonarello.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include "last_error.h"
+
+namespace sonarello_api {
+namespace {
+
+bool displayNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+std::int32_t ensureApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
+        if (QThread::currentThread() != app->thread())
+            return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
+        if (qobject_cast<QApplication*>(app) == nullptr)
+            return setLastError(SONARELLO_E_NO_APPLICATION,
+                                "the host's Qt application is not a QApplication, which widgets need");
+        return SONARELLO_OK;
+    }
+    // Made once and kept for the life of the process, like the libraries it loads. Without a
+    // display the offscreen platform lets the component play with its windows unseen.
+    static char name[] = "sonarello";
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char* argv[] = {name, platformOption, offscreen, nullptr};
+    static int argc = displayNamed() ? 1 : 3;
+    static QApplication* const application = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return application != nullptr ? SONARELLO_OK : SONARELLO_E_NO_APPLICATION;
+}
+
+bool onInstanceThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done, std::function<void()>* wake) {
+    if (done()) return;
+    if (timeoutMs == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timeoutMs > 0) timer.start(timeoutMs);
+    if (wake != nullptr) *wake = [&loop] { loop.quit(); };
+    loop.exec();
+    if (wake != nullptr) *wake = nullptr;
+}
+
+}  // namespace sonarello_api

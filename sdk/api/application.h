@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sonarello_api {
+
+// The Qt application the instances live in: the host's own, or one made here on first use.
+// SONARELLO_OK, or the error code (the reason is then the last error).
+std::int32_t ensureApplication();
+// Whether the caller is on the thread of the application (false when there is none yet).
+bool onInstanceThread();
+// Whether windows can be shown (not the offscreen or minimal platform).
+bool hasDisplay();
+// Runs the application's events until `done()` holds or `timeoutMs` passes (negative: no limit;
+// 0: only what is pending). `wake` is set to a function that ends the run early.
+void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done,
+               std::function<void()>* wake = nullptr);
+
+}  // namespace sonarello_api

@@ -1,0 +1,348 @@
+// The C functions of <sonarello/sonarello.h>: each finds its instance, checks the thread and turns
+// the framework's results into values and error codes.
+#include <sonarello/component_loader.h>
+#include <sonarello/control_site.h>
+#include <sonarello/property_bag.h>
+#include <sonarello/sonarello.h>
+
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "application.h"
+#include "last_error.h"
+#include "player.h"
+#include "values.h"
+
+// The handle the host holds: a token that is never freed, so a destroyed one is never reused.
+struct sonarello_player {};
+
+namespace sonarello_api {
+namespace {
+
+struct Instances {
+    Instances() {
+        reaper.setSingleShot(true);
+        QObject::connect(&reaper, &QTimer::timeout, [this] { destroyed.clear(); });
+    }
+
+    std::vector<std::unique_ptr<sonarello_player>> tokens;
+    // Shared: a wait holds its instance while a callback destroys it.
+    std::map<const sonarello_player*, std::shared_ptr<Player>> live;
+    // Destroyed inside a callback: deleted at the next turn of the loop, once the raise is over.
+    std::vector<std::shared_ptr<Player>> destroyed;
+    QTimer reaper;
+};
+
+Instances& instances() {
+    static Instances all;
+    return all;
+}
+
+components::ComponentLoader& loader() {
+    static components::ComponentLoader shared(components::ComponentLoader::defaultSearchFolders(),
+                                              components::ComponentLoader::systemRegistry());
+    return shared;
+}
+
+// The live instance of `handle` on the right thread, or the error code in `code`. An instance
+// whose window went with a parent the host gave it counts as destroyed.
+std::shared_ptr<Player> find(const sonarello_player* handle, std::int32_t& code) {
+    if (!onInstanceThread()) {
+        code = setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+        return nullptr;
+    }
+    const auto it = instances().live.find(handle);
+    if (it == instances().live.end() || it->second->site().control() == nullptr) {
+        code = setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+        return nullptr;
+    }
+    code = SONARELLO_OK;
+    return it->second;
+}
+
+// Runs `action` on the live instance of `handle`; its error code otherwise.
+template <typename Action>
+std::int32_t withPlayer(const sonarello_player* handle, Action action) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(handle, code);
+    if (found != nullptr) action(*found);
+    return code;
+}
+
+std::int32_t invokeFailure(const components::InvokeResult& result) {
+    return setLastError(statusCode(result.status), result.message);
+}
+
+std::int32_t giveResult(const components::InvokeResult& result, TextStore& texts, sonarello_value* out) {
+    if (!result.ok()) return invokeFailure(result);
+    if (out != nullptr) *out = toValue(result.value, texts);
+    return SONARELLO_OK;
+}
+
+std::optional<components::DispId> dispIdOf(const Player& player, const char* name, std::int32_t& code) {
+    if (name == nullptr) {
+        code = setLastError(SONARELLO_E_INVALID_ARGUMENT, "no member name");
+        return std::nullopt;
+    }
+    const auto dispId = player.site().control()->dispatchInterface().dispIdOf(QString::fromUtf8(name));
+    if (!dispId)
+        code = setLastError(SONARELLO_E_UNKNOWN_MEMBER,
+                            QStringLiteral("no member named %1").arg(QString::fromUtf8(name)));
+    return dispId;
+}
+
+std::int32_t get(const sonarello_player* handle, components::DispId dispId, sonarello_value* result) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> player = find(handle, code);
+    if (player == nullptr) return code;
+    TextStore& texts = player->startCall();
+    return giveResult(player->site().get(dispId), texts, result);
+}
+
+std::int32_t put(const sonarello_player* handle, components::DispId dispId, const sonarello_value* value) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> player = find(handle, code);
+    if (player == nullptr) return code;
+    player->startCall();
+    const auto converted = value != nullptr ? toVariant(*value) : std::nullopt;
+    if (!converted) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "not a valid value");
+    const components::InvokeResult result = player->site().put(dispId, *converted);
+    return result.ok() ? SONARELLO_OK : invokeFailure(result);
+}
+
+std::int32_t call(const sonarello_player* handle, components::DispId dispId, sonarello_value* args,
+                  std::int32_t argc, sonarello_value* result) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> player = find(handle, code);
+    if (player == nullptr) return code;
+    TextStore& texts = player->startCall();
+    if (argc < 0 || (argc > 0 && args == nullptr))
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no arguments for the count given");
+    components::Arguments arguments;
+    for (std::int32_t i = 0; i < argc; ++i) {
+        auto converted = toVariant(args[i]);
+        if (!converted)
+            return setLastError(SONARELLO_E_INVALID_ARGUMENT,
+                                QStringLiteral("argument %1 is not a valid value").arg(i + 1));
+        arguments.push_back(std::move(*converted));
+    }
+    const components::InvokeResult invoked = player->site().call(dispId, arguments);
+    if (!invoked.ok()) return invokeFailure(invoked);
+    const components::MemberInfo* member =
+        player->site().control()->dispatchInterface().find(dispId, components::MemberKind::Method);
+    for (std::size_t i = 0; member != nullptr && i < arguments.size() && i < member->parameters.size(); ++i) {
+        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], texts);
+    }
+    return giveResult(invoked, texts, result);
+}
+
+// Window calls need a display and may not run inside a callback.
+std::int32_t windowCheck(std::int32_t code) {
+    if (code != SONARELLO_OK) return code;
+    if (Player::callbackDepth() > 0)
+        return setLastError(SONARELLO_E_BUSY, "a window cannot open inside a callback");
+    if (!hasDisplay()) return setLastError(SONARELLO_E_NO_DISPLAY, "there is no display to show a window on");
+    return SONARELLO_OK;
+}
+
+}  // namespace
+}  // namespace sonarello_api
+
+using namespace sonarello_api;  // NOLINT(google-build-using-namespace): the C functions' bodies
+
+extern "C" {
+
+const char* sonarello_version(std::int32_t* major, std::int32_t* minor, std::int32_t* patch) {
+    if (major != nullptr) *major = SONARELLO_VERSION_MAJOR;
+    if (minor != nullptr) *minor = SONARELLO_VERSION_MINOR;
+    if (patch != nullptr) *patch = SONARELLO_VERSION_PATCH;
+    return SONARELLO_API_VERSION_TEXT;
+}
+
+const char* sonarello_error_name(std::int32_t code) {
+    static const std::map<std::int32_t, const char*> names{
+        {SONARELLO_OK, "SONARELLO_OK"},
+        {SONARELLO_E_INVALID_ARGUMENT, "SONARELLO_E_INVALID_ARGUMENT"},
+        {SONARELLO_E_DESTROYED, "SONARELLO_E_DESTROYED"},
+        {SONARELLO_E_WRONG_THREAD, "SONARELLO_E_WRONG_THREAD"},
+        {SONARELLO_E_NO_APPLICATION, "SONARELLO_E_NO_APPLICATION"},
+        {SONARELLO_E_LIBRARY_MISSING, "SONARELLO_E_LIBRARY_MISSING"},
+        {SONARELLO_E_CLASS_NOT_REGISTERED, "SONARELLO_E_CLASS_NOT_REGISTERED"},
+        {SONARELLO_E_INTERFACE_MISSING, "SONARELLO_E_INTERFACE_MISSING"},
+        {SONARELLO_E_SETTINGS, "SONARELLO_E_SETTINGS"},
+        {SONARELLO_E_UNKNOWN_MEMBER, "SONARELLO_E_UNKNOWN_MEMBER"},
+        {SONARELLO_E_WRONG_KIND, "SONARELLO_E_WRONG_KIND"},
+        {SONARELLO_E_ARGUMENT_COUNT, "SONARELLO_E_ARGUMENT_COUNT"},
+        {SONARELLO_E_TYPE_MISMATCH, "SONARELLO_E_TYPE_MISMATCH"},
+        {SONARELLO_E_NOT_BOUND, "SONARELLO_E_NOT_BOUND"},
+        {SONARELLO_E_FAILED, "SONARELLO_E_FAILED"},
+        {SONARELLO_E_TIMEOUT, "SONARELLO_E_TIMEOUT"},
+        {SONARELLO_E_NO_DISPLAY, "SONARELLO_E_NO_DISPLAY"},
+        {SONARELLO_E_BUSY, "SONARELLO_E_BUSY"},
+    };
+    const auto it = names.find(code);
+    return it != names.end() ? it->second : "";
+}
+
+const char* sonarello_last_error(void) { return lastError(); }
+
+std::int32_t sonarello_create(const char* class_name, const char* settings, sonarello_player** player) {
+    if (class_name == nullptr || player == nullptr)
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no class name or no place for the handle");
+    *player = nullptr;
+    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) return code;
+    std::optional<components::PropertyBag> stored;
+    if (settings != nullptr) {
+        components::PropertyBag::ParseResult parsed =
+            components::PropertyBag::fromText(QString::fromUtf8(settings));
+        if (!parsed.bag)
+            return setLastError(SONARELLO_E_SETTINGS, QStringLiteral("settings, ") + parsed.error);
+        stored = std::move(parsed.bag);
+    }
+    components::ControlSite::Created created = components::ControlSite::create(
+        loader(), QString::fromUtf8(class_name), stored ? &*stored : nullptr, nullptr);
+    if (!created.site) return setLastError(loadErrorCode(created.error), created.message);
+    Instances& all = instances();
+    all.tokens.push_back(std::make_unique<sonarello_player>());
+    sonarello_player* handle = all.tokens.back().get();
+    all.live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
+    *player = handle;
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_destroy(sonarello_player* player) {
+    if (!onInstanceThread())
+        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+    Instances& all = instances();
+    auto node = all.live.extract(player);
+    if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
+    all.destroyed.push_back(std::move(node.mapped()));
+    all.reaper.start(0);
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_get(sonarello_player* player, std::int32_t dispid, sonarello_value* result) {
+    return get(player, dispid, result);
+}
+
+std::int32_t sonarello_put(sonarello_player* player, std::int32_t dispid, const sonarello_value* value) {
+    return put(player, dispid, value);
+}
+
+std::int32_t sonarello_call(sonarello_player* player, std::int32_t dispid, sonarello_value* args,
+                            std::int32_t argc, sonarello_value* result) {
+    return call(player, dispid, args, argc, result);
+}
+
+std::int32_t sonarello_get_by_name(sonarello_player* player, const char* name, sonarello_value* result) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    const auto dispId = dispIdOf(*found, name, code);
+    return dispId ? get(player, *dispId, result) : code;
+}
+
+std::int32_t sonarello_put_by_name(sonarello_player* player, const char* name, const sonarello_value* value) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    const auto dispId = dispIdOf(*found, name, code);
+    return dispId ? put(player, *dispId, value) : code;
+}
+
+std::int32_t sonarello_call_by_name(sonarello_player* player, const char* name, sonarello_value* args,
+                                    std::int32_t argc, sonarello_value* result) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    const auto dispId = dispIdOf(*found, name, code);
+    return dispId ? call(player, *dispId, args, argc, result) : code;
+}
+
+std::int32_t sonarello_dispid_of(sonarello_player* player, const char* name, std::int32_t* dispid) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    if (dispid == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the DISPID");
+    const auto dispId = dispIdOf(*found, name, code);
+    if (dispId) *dispid = *dispId;
+    return code;
+}
+
+std::int32_t sonarello_save_settings(sonarello_player* player, const char** text) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    if (text == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+    *text = found->startCall().keep(found->site().save().toText());
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,
+                                          void* user_data) {
+    return withPlayer(player, [&](Player& found) { found.setEventCallback(callback, user_data); });
+}
+
+std::int32_t sonarello_set_wakeup_callback(sonarello_player* player, sonarello_wakeup_callback callback,
+                                           void* user_data) {
+    return withPlayer(player, [&](Player& found) { found.setWakeupCallback(callback, user_data); });
+}
+
+std::int32_t sonarello_wait_event(sonarello_player* player, std::int32_t timeout_ms, sonarello_event* event) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    if (event == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the event");
+    if (Player::callbackDepth() > 0 && !found->hasEvent())
+        return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
+    found->startCall();
+    // `found` keeps the instance while a callback may destroy its handle.
+    runEvents(
+        timeout_ms, [&found] { return found->hasEvent(); }, &found->wakeWaiter);
+    if (find(player, code) == nullptr) return code;
+    if (!found->takeEvent(*event)) return setLastError(SONARELLO_E_TIMEOUT, "no event came in time");
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_process_events(std::int32_t timeout_ms) {
+    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) return code;
+    if (Player::callbackDepth() > 0) return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
+    runEvents(timeout_ms, [] { return false; });
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_show_property_pages(sonarello_player* player) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
+    found->startCall();
+    components::Loaded<components::PropertyPageDialog> dialog = found->site().makePropertyDialog(nullptr);
+    if (!dialog) {
+        const bool loadFailed = dialog.error != components::LoadError::None;
+        return setLastError(loadFailed ? loadErrorCode(dialog.error) : SONARELLO_E_FAILED, dialog.message);
+    }
+    const std::unique_ptr<components::PropertyPageDialog> owned(dialog.object);
+    owned->exec();
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_show_about(sonarello_player* player) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
+    return call(player, SONARELLO_DISPID_ABOUT, nullptr, 0, nullptr);
+}
+
+std::int32_t sonarello_widget(sonarello_player* player, void** widget) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) return code;
+    if (widget == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the widget");
+    *widget = found->site().control();
+    return SONARELLO_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include <sonarello/sonarello.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Everything an event callback saw, and what it changes the by-reference arguments to.
+struct Heard {
+    int events = 0;
+    int wakeups = 0;
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t number = 0;
+    std::string text;
+    std::int32_t newNumber = 0;
+    const char* newText = nullptr;
+    bool destroyInside = false;
+    std::int32_t destroyResult = 1;
+};
+
+void hear(void* userData, sonarello_player* player, std::int32_t id, const char* name, sonarello_value* args,
+          std::int32_t argc) {
+    auto& heard = *static_cast<Heard*>(userData);
+    ++heard.events;
+    heard.id = id;
+    heard.name = name;
+    if (argc == 2) {
+        heard.number = args[0].number;
+        heard.text = args[1].text;
+        if (heard.newText != nullptr) {
+            args[0] = {SONARELLO_INT32, heard.newNumber, nullptr};
+            args[1] = {SONARELLO_TEXT, 0, heard.newText};
+        }
+    }
+    if (heard.destroyInside) heard.destroyResult = sonarello_destroy(player);
+}
+
+void wake(void* userData, sonarello_player* /*player*/) { ++static_cast<Heard*>(userData)->wakeups; }
+
+sonarello_value text(const char* t) { return {SONARELLO_TEXT, 0, t}; }
+sonarello_value int32(std::int32_t n) { return {SONARELLO_INT32, n, nullptr}; }
+
+class Api : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &player), SONARELLO_OK) << sonarello_last_error();
+    }
+    void TearDown() override { sonarello_destroy(player); }
+
+    sonarello_player* player = nullptr;
+};
+
+TEST_F(Api, CreatesByProgramIdOrClassIdWithoutRegardToCase) {
+    for (const char* name : {SONARELLO_PROG_ID, "sonarellolib.sonarello", SONARELLO_CLASS_ID}) {
+        sonarello_player* other = nullptr;
+        ASSERT_EQ(sonarello_create(name, nullptr, &other), SONARELLO_OK)
+            << name << ": " << sonarello_last_error();
+        sonarello_value enabled{};
+        EXPECT_EQ(sonarello_get(other, SONARELLO_DISPID_ENABLED, &enabled), SONARELLO_OK);
+        EXPECT_EQ(enabled.type, SONARELLO_BOOLEAN);
+        EXPECT_EQ(enabled.number, SONARELLO_TRUE);
+        EXPECT_EQ(sonarello_destroy(other), SONARELLO_OK);
+    }
+}
+
+TEST_F(Api, MembersByNameAndByDispidReachTheSameValues) {
+    const sonarello_value name = text("/music/caf\xc3\xa9 song.mid");
+    ASSERT_EQ(sonarello_put_by_name(player, "filename", &name), SONARELLO_OK) << sonarello_last_error();
+    sonarello_value got{};
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, &got), SONARELLO_OK);
+    EXPECT_EQ(got.type, SONARELLO_TEXT);
+    EXPECT_STREQ(got.text, name.text);
+
+    const sonarello_value yes = {SONARELLO_BOOLEAN, SONARELLO_TRUE, nullptr};
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_REPEAT, &yes), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get_by_name(player, "Repeat", &got), SONARELLO_OK);
+    EXPECT_EQ(got.type, SONARELLO_BOOLEAN);
+    EXPECT_EQ(got.number, SONARELLO_TRUE);
+
+    // A text that reads as a number converts to the parameter's type, as late binding does.
+    const sonarello_value from = text("1500");
+    ASSERT_EQ(sonarello_put_by_name(player, "PlayFrom", &from), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_PLAYFROM, &got), SONARELLO_OK);
+    EXPECT_EQ(got.type, SONARELLO_INT32);
+    EXPECT_EQ(got.number, 1500);
+
+    sonarello_value result{};
+    ASSERT_EQ(sonarello_call_by_name(player, "MidiStop", nullptr, 0, &result), SONARELLO_OK);
+    EXPECT_EQ(result.type, SONARELLO_INT32);
+    EXPECT_EQ(result.number, 0);
+    std::int32_t dispid = 0;
+    ASSERT_EQ(sonarello_dispid_of(player, "midiplay", &dispid), SONARELLO_OK);
+    EXPECT_EQ(dispid, SONARELLO_DISPID_MIDIPLAY);
+}
+
+TEST_F(Api, BadCallsGiveTheirErrorCodeAndReason) {
+    const sonarello_value number = int32(1);
+    const sonarello_value noText = {SONARELLO_TEXT, 0, nullptr};
+    const sonarello_value noType = {99, 0, nullptr};
+    const sonarello_value tooBig = {SONARELLO_INT16, 40000, nullptr};
+    sonarello_value args[] = {int32(1), int32(2), int32(3)};
+    sonarello_player* none = nullptr;
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"unknown name", sonarello_get_by_name(player, "Volume", nullptr), SONARELLO_E_UNKNOWN_MEMBER},
+        {"unknown DISPID", sonarello_get(player, 0x12345, nullptr), SONARELLO_E_UNKNOWN_MEMBER},
+        {"put on a method", sonarello_put_by_name(player, "MidiPlay", &number), SONARELLO_E_WRONG_KIND},
+        {"too many arguments", sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, args, 3, nullptr),
+         SONARELLO_E_ARGUMENT_COUNT},
+        {"text into a Boolean",
+         (args[0] = text("maybe"), sonarello_put(player, SONARELLO_DISPID_REPEAT, args)),
+         SONARELLO_E_TYPE_MISMATCH},
+        {"text without text", sonarello_put(player, SONARELLO_DISPID_FILENAME, &noText),
+         SONARELLO_E_INVALID_ARGUMENT},
+        {"no such type", sonarello_put(player, SONARELLO_DISPID_PLAYTO, &noType),
+         SONARELLO_E_INVALID_ARGUMENT},
+        {"16 bits out of range", sonarello_put(player, SONARELLO_DISPID_PLAYTO, &tooBig),
+         SONARELLO_E_INVALID_ARGUMENT},
+        {"unknown class", sonarello_create("NoSuch.Thing", nullptr, &none), SONARELLO_E_CLASS_NOT_REGISTERED},
+        {"malformed settings", sonarello_create(SONARELLO_PROG_ID, "Repeat = True\nFilename\n", &none),
+         SONARELLO_E_SETTINGS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.code, c.expected) << c.what << ": " << sonarello_error_name(c.code);
+        EXPECT_NE(std::string(sonarello_error_name(c.expected)), "") << c.what;
+    }
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(sonarello_create(SONARELLO_PROG_ID, "Repeat = True\nFilename\n", &none), SONARELLO_E_SETTINGS);
+    EXPECT_STREQ(sonarello_last_error(), "settings, line 2: expected key = value");
+}
+
+TEST_F(Api, SettingsSurviveARestart) {
+    const sonarello_value name = text("/music/a \"quoted\" name.mid");
+    const sonarello_value yes = {SONARELLO_BOOLEAN, SONARELLO_TRUE, nullptr};
+    const sonarello_value to = int32(90000);
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_REPEAT, &yes), SONARELLO_OK);
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_PLAYTO, &to), SONARELLO_OK);
+    const char* saved = nullptr;
+    ASSERT_EQ(sonarello_save_settings(player, &saved), SONARELLO_OK);
+    const std::string settings = saved;
+    EXPECT_EQ(settings,
+              "_extentx = 794\n_extenty = 688\nRepeat = True\nTo = 90000\n"
+              "Filename = \"/music/a \\\"quoted\\\" name.mid\"\n");
+    ASSERT_EQ(sonarello_destroy(player), SONARELLO_OK);
+
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, settings.c_str(), &player), SONARELLO_OK);
+    sonarello_value got{};
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, &got), SONARELLO_OK);
+    EXPECT_STREQ(got.text, name.text);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_REPEAT, &got), SONARELLO_OK);
+    EXPECT_EQ(got.number, SONARELLO_TRUE);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_PLAYTO, &got), SONARELLO_OK);
+    EXPECT_EQ(got.number, 90000);
+}
+
+TEST_F(Api, EventGoesToTheCallbackThenWithItsChangesToTheQueueAndTheRaiser) {
+    Heard heard;
+    heard.newNumber = 8;
+    heard.newText = "eight";
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    ASSERT_EQ(sonarello_set_wakeup_callback(player, wake, &heard), SONARELLO_OK);
+    sonarello_value args[] = {int32(7), text("seven")};
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, 2, nullptr), SONARELLO_OK)
+        << sonarello_last_error();
+    EXPECT_EQ(heard.events, 1);
+    EXPECT_EQ(heard.wakeups, 1);
+    EXPECT_EQ(heard.id, SONARELLO_EVENT_MIDIERROR);
+    EXPECT_EQ(heard.name, "MidiError");
+    EXPECT_EQ(heard.number, 7);
+    EXPECT_EQ(heard.text, "seven");
+    // By reference: the raiser's variables hold what the callback left.
+    EXPECT_EQ(args[0].number, 8);
+    EXPECT_STREQ(args[1].text, "eight");
+
+    sonarello_event event{};
+    ASSERT_EQ(sonarello_wait_event(player, 1000, &event), SONARELLO_OK);
+    EXPECT_EQ(event.id, SONARELLO_EVENT_MIDIERROR);
+    EXPECT_STREQ(event.name, "MidiError");
+    ASSERT_EQ(event.argc, 2);
+    EXPECT_EQ(event.args[0].number, 8);
+    EXPECT_STREQ(event.args[1].text, "eight");
+    EXPECT_EQ(sonarello_wait_event(player, 50, &event), SONARELLO_E_TIMEOUT);
+}
+
+TEST_F(Api, BrokenFileGivesMidiErrorWithNumberAndText) {
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("broken.mid")).toUtf8();
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("MThd\x00\x00\x00\x06\x00", 9));
+    file.close();
+    const sonarello_value name = text(path.constData());
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    sonarello_event event{};
+    ASSERT_EQ(sonarello_wait_event(player, 5000, &event), SONARELLO_OK) << sonarello_last_error();
+    EXPECT_STREQ(event.name, "MidiError");
+    ASSERT_EQ(event.argc, 2);
+    EXPECT_EQ(event.args[0].number, 353);
+    EXPECT_STREQ(event.args[1].text, "A chunk of the MIDI file runs past the end of the file.");
+}
+
+TEST_F(Api, EveryCallOnADestroyedInstanceFails) {
+    ASSERT_EQ(sonarello_destroy(player), SONARELLO_OK);
+    sonarello_value value = int32(1);
+    const char* settings = nullptr;
+    sonarello_event event{};
+    std::int32_t dispid = 0;
+    void* widget = nullptr;
+    const std::int32_t codes[] = {
+        sonarello_destroy(player),
+        sonarello_get(player, SONARELLO_DISPID_FILENAME, &value),
+        sonarello_put(player, SONARELLO_DISPID_PLAYTO, &value),
+        sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, &value),
+        sonarello_get_by_name(player, "FileName", &value),
+        sonarello_put_by_name(player, "PlayTo", &value),
+        sonarello_call_by_name(player, "MidiStop", nullptr, 0, &value),
+        sonarello_dispid_of(player, "MidiStop", &dispid),
+        sonarello_save_settings(player, &settings),
+        sonarello_set_event_callback(player, hear, nullptr),
+        sonarello_set_wakeup_callback(player, wake, nullptr),
+        sonarello_wait_event(player, 10, &event),
+        sonarello_show_property_pages(player),
+        sonarello_show_about(player),
+        sonarello_widget(player, &widget),
+    };
+    for (std::size_t i = 0; i < std::size(codes); ++i)
+        EXPECT_EQ(codes[i], SONARELLO_E_DESTROYED) << "call " << i;
+    EXPECT_STREQ(sonarello_last_error(), "the instance has been destroyed");
+    // A new instance never takes the old handle.
+    sonarello_player* next = nullptr;
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, nullptr, &next), SONARELLO_OK);
+    EXPECT_NE(next, player);
+    player = next;
+}
+
+TEST_F(Api, InstanceDestroyedByItsOwnCallbackInsideAWait) {
+    Heard heard;
+    heard.destroyInside = true;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    // The event comes inside the wait's loop, which the destroyed instance is still part of.
+    QTimer::singleShot(
+        10, [this] { sonarello_call(player, SONARELLO_DISPID_RAISECOMPLETED, nullptr, 0, nullptr); });
+    sonarello_event event{};
+    EXPECT_EQ(sonarello_wait_event(player, 5000, &event), SONARELLO_E_DESTROYED);
+    EXPECT_EQ(heard.events, 1);
+    EXPECT_EQ(heard.destroyResult, SONARELLO_OK);
+    EXPECT_EQ(sonarello_process_events(20), SONARELLO_OK);  // the deferred deletion runs here
+    EXPECT_EQ(sonarello_get(player, SONARELLO_DISPID_ENABLED, nullptr), SONARELLO_E_DESTROYED);
+}
+
+TEST_F(Api, CallsFromAnotherThreadFail) {
+    std::int32_t code = 0;
+    std::string reason;
+    std::thread other([&] {
+        code = sonarello_get(player, SONARELLO_DISPID_FILENAME, nullptr);
+        reason = sonarello_last_error();
+    });
+    other.join();
+    EXPECT_EQ(code, SONARELLO_E_WRONG_THREAD);
+    EXPECT_EQ(reason, "called outside the thread of the instances");
+    EXPECT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, nullptr), SONARELLO_OK);
+}
+
+TEST_F(Api, WindowsNeedADisplayAndCannotOpenInsideACallback) {
+    // The tests run on the offscreen platform: no display.
+    EXPECT_EQ(sonarello_show_property_pages(player), SONARELLO_E_NO_DISPLAY);
+    EXPECT_EQ(sonarello_show_about(player), SONARELLO_E_NO_DISPLAY);
+    void* widget = nullptr;
+    EXPECT_EQ(sonarello_widget(player, &widget), SONARELLO_OK);
+    EXPECT_NE(widget, nullptr);
+}
+
+TEST(ApiVersion, IsTheHeadersVersion) {
+    std::int32_t major = 0;
+    std::int32_t minor = -1;
+    std::int32_t patch = -1;
+    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.0.0");
+    EXPECT_EQ(major, SONARELLO_VERSION_MAJOR);
+    EXPECT_EQ(minor, SONARELLO_VERSION_MINOR);
+    EXPECT_EQ(patch, SONARELLO_VERSION_PATCH);
+    EXPECT_STREQ(sonarello_error_name(12345), "");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sonarello/component_loader.h>
+#include <sonarello/control.h>
+#include <sonarello/sonarello.h>
+
+#include <QByteArray>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace sonarello_api {
+
+// Texts handed out to the host: they live until the store is cleared at the next call.
+class TextStore {
+  public:
+    const char* keep(const QString& text);
+    void clear() { texts_.clear(); }
+
+  private:
+    std::deque<QByteArray> texts_;
+};
+
+// The host's value as the framework's; nothing when its type or contents are not valid.
+std::optional<components::Variant> toVariant(const sonarello_value& value);
+// The framework's value as the host's, its text kept in `texts`.
+sonarello_value toValue(const components::Variant& value, TextStore& texts);
+
+std::int32_t statusCode(components::InvokeStatus status);
+std::int32_t loadErrorCode(components::LoadError error);
+
+}  // namespace sonarello_api
