@@ -33,7 +33,7 @@ and a count of the games won since the program started.
 
 The package also holds tavoliere-engine, a command-line analyser of positions.")
 # The fonts and Qt's X11 platform plugin are read at run time, so no ELF dependency names them.
-set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins, libsdl2-2.0-0")
 
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_NAME "libsonarello3")
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_SECTION "libs")
@@ -44,7 +44,8 @@ window. This package holds the C interface library that hosts link, the
 component framework and library behind it, and the test container
 sonarello-host.")
 # The General MIDI SoundFont is read at run time.
-set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS "fluid-soundfont-gm | timgm6mb-soundfont")
+set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
+  "fluid-soundfont-gm | musescore-general-soundfont-small | timgm6mb-soundfont")
 # Hosts link the runtime package's libraries: a shlibs file names it, a trigger runs ldconfig.
 # (Only this package holds shared libraries.)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)

@@ -94,6 +94,12 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     Image1.setPicture(indicator);
     Image2.setVisible(false);
     Image1.setVisible(false);
+    unload_.setSingleShot(true);
+    connect(&unload_, &QTimer::timeout, this, [this] {
+        if (!isVisible()) {
+            unload();
+        }
+    });
     introCue_.setSingleShot(true);
     connect(&introCue_, &QTimer::timeout, this, [this] {
         services_.cues.play(
@@ -150,6 +156,21 @@ void Form4::closeEvent(QCloseEvent* event) {
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
     controls::Form::closeEvent(event);
+    if (event->isAccepted()) {
+        // Once the window is off the screen: the close is still under way here.
+        unload_.start(0);
+    }
+}
+
+void Form4::unload() {
+    const std::initializer_list<const controls::Picture*> pictures = {
+        &picture_,         &Image1.picture(), &Image2.picture(),   &Image3.picture(),
+        &Image4.picture(), &Image5.picture(), &Command1.picture(), &Command2.picture()};
+    for (const controls::Picture* picture : pictures) {
+        picture->releasePixels();
+    }
+    // The native window and its backing store; showing the window again makes them anew.
+    destroy();
 }
 
 void Form4::Form_Load() {

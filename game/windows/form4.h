@@ -66,11 +66,12 @@ class Form4 : public controls::Form {
     void paintEvent(QPaintEvent* event) override;
     // A button passes the moves over it on to its window; they did not cross the surface.
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Unloading stops the timers.
+    // Unloading stops the timers, then gives back the window's surface and decoded pictures.
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void Form_Load();
+    void unload();
     void connectHandlers();
     void Timer1_Timer();
     void Timer2_Timer();
@@ -83,6 +84,8 @@ class Form4 : public controls::Form {
     controls::Picture picture_;
     // Plays the intro cue once the window is up.
     QTimer introCue_;
+    // Gives back what the window holds once a close has taken it off the screen.
+    QTimer unload_;
     bool loaded_ = false;
     QString marquee_;
     bool blinkState_ = false;

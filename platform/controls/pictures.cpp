@@ -24,6 +24,13 @@ bool WantsDouble(qreal devicePixelRatio) { return devicePixelRatio > 1; }
 
 QSize ReadSize(const QString& path) { return QImageReader(path).size(); }
 
+// Not through QPixmap's own file loading, whose cache would keep every picture for the whole run,
+// even those of a window that has been unloaded.
+QPixmap Decode(const QString& path) {
+    QImageReader reader(path);
+    return QPixmap::fromImageReader(&reader);
+}
+
 std::optional<QCursor> ReadPointer(const QString& path, int ratio) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,7 +90,7 @@ QPixmap Picture::pixmap(qreal devicePixelRatio) const {
     Variants& variants = *variants_;
     if (WantsDouble(devicePixelRatio) && variants.hasDouble) {
         if (!variants.doubled) {
-            QPixmap doubled(DoubleSizePath(variants.path));
+            QPixmap doubled = Decode(DoubleSizePath(variants.path));
             doubled.setDevicePixelRatio(kDoubleRatio);
             variants.doubled = doubled;
         }
@@ -92,9 +99,17 @@ QPixmap Picture::pixmap(qreal devicePixelRatio) const {
         }
     }
     if (!variants.standard) {
-        variants.standard = QPixmap(variants.path);
+        variants.standard = Decode(variants.path);
     }
     return *variants.standard;
+}
+
+void Picture::releasePixels() const {
+    // A picture made in memory has no file to decode again.
+    if (variants_ && !variants_->path.isEmpty()) {
+        variants_->standard.reset();
+        variants_->doubled.reset();
+    }
 }
 
 QString DoubleSizePath(const QString& path) {

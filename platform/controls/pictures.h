@@ -31,6 +31,9 @@ class PLATFORM_CONTROLS_EXPORT Picture {
     [[nodiscard]] QPixmap pixmap(qreal devicePixelRatio) const;
     // The standard picture's pixels.
     [[nodiscard]] QImage toImage() const { return pixmap(1).toImage(); }
+    // Forgets the decoded variants of a picture read from a file, for all its copies: a window that
+    // is unloaded gives their memory back. The next draw decodes them again.
+    void releasePixels() const;
 
   private:
     struct Variants;

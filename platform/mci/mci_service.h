@@ -43,6 +43,11 @@ class Service {
     [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
 };
 
+// The application property (on QCoreApplication's instance) naming the SoundFont file that the last
+// open of any service in the process plays on, as a QString; empty after an open that failed. A
+// host in the same process reads it to learn which bank its music uses.
+inline constexpr char kSoundFontProperty[] = "sonarelloSoundFont";
+
 // The process's real service, created on first use (on the user-interface thread): FluidSynth with
 // the General MIDI sound bank, sounding through PulseAudio or ALSA. One file is open at a time.
 Service& systemService();

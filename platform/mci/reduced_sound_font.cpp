@@ -1,6 +1,7 @@
 #include "reduced_sound_font.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <span>
 #include <utility>
@@ -196,54 +197,151 @@ std::uint32_t highestPoint(const SoundFont::Sample& s) {
     return std::max({s.start, s.end, s.loopStart, s.loopEnd});
 }
 
-// Copies the points of the chosen samples, each followed by silence, and renumbers their headers.
-void copySamples(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
-                 std::map<std::uint16_t, std::uint16_t>& renumber, SoundFont& out,
-                 std::vector<std::uint8_t>& points, std::vector<std::uint8_t>& lowBytes) {
-    std::size_t total = 0;
-    for (const auto& entry : used) {
-        renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
-        const SoundFont::Sample& sample = whole.samples.at(entry.first);
-        if ((sample.type & SoundFont::kRomSample) == 0) {
-            total += highestPoint(sample) - lowestPoint(sample) + kPadPoints;
+// A stretch of the source's sample data in bytes, and where its one copy starts in the new data.
+// Both ends are even, so points stay whole.
+struct Run {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::uint64_t copyAt = 0;
+};
+
+std::uint64_t evenAbove(std::uint64_t n) { return n + (n & 1U); }
+
+// The bytes of `s` that the synthesizer reads: a compressed sample's stream, or the points from the
+// lowest to the highest of its four followed by the standard's silence, which it reads too, as far
+// as the data goes.
+Run bytesRead(const SoundFont& font, const SoundFont::Sample& s) {
+    const std::uint64_t size = font.samplePoints.size();
+    if (font.isCompressed(s)) {
+        return {s.start & ~std::uint64_t{1}, std::min(evenAbove(s.end), size)};
+    }
+    const std::uint64_t begin = 2 * std::uint64_t{lowestPoint(s)};
+    return {begin, std::max(begin, std::min(2 * (std::uint64_t{highestPoint(s)} + kPadPoints), size & ~1U))};
+}
+
+// One run for each stretch that `ranges` cover, overlapping or touching ranges merged, in order.
+std::vector<Run> mergedRuns(std::vector<Run> ranges) {
+    std::sort(ranges.begin(), ranges.end(), [](const Run& a, const Run& b) { return a.begin < b.begin; });
+    std::vector<Run> runs;
+    for (const Run& range : ranges) {
+        if (!runs.empty() && range.begin <= runs.back().end) {
+            runs.back().end = std::max(runs.back().end, range.end);
+        } else {
+            runs.push_back(range);
         }
     }
-    // Copied once: every page of these buffers costs a fault.
-    points.reserve(2 * total);
-    lowBytes.reserve(whole.sampleLowBytes.empty() ? 0 : total + 1);
-    for (const auto& [index, notes] : used) {
-        SoundFont::Sample sample = whole.samples.at(index);
-        if ((sample.type & SoundFont::kRomSample) == 0) {
-            // The points may come in any order; keep all four where they were relative to each other.
-            const std::uint32_t low = lowestPoint(sample);
-            const std::uint32_t high = highestPoint(sample);
-            const auto base = static_cast<std::uint32_t>(points.size() / 2);
-            points.insert(points.end(), whole.samplePoints.begin() + 2 * std::ptrdiff_t{low},
-                          whole.samplePoints.begin() + 2 * std::ptrdiff_t{high});
-            points.insert(points.end(), 2 * kPadPoints, 0);
-            if (!whole.sampleLowBytes.empty()) {
-                lowBytes.insert(lowBytes.end(), whole.sampleLowBytes.begin() + std::ptrdiff_t{low},
-                                whole.sampleLowBytes.begin() + std::ptrdiff_t{high});
-                lowBytes.insert(lowBytes.end(), kPadPoints, 0);
-            }
-            for (std::uint32_t* point : {&sample.start, &sample.end, &sample.loopStart, &sample.loopEnd}) {
-                *point = *point - low + base;
-            }
+    std::uint64_t copied = 0;
+    for (Run& run : runs) {
+        run.copyAt = copied;
+        copied += run.end - run.begin;
+    }
+    return runs;
+}
+
+// Even, so that no pad byte follows the data: the synthesizer reads the chunks without one.
+std::uint64_t copiedBytes(const std::vector<Run>& runs) {
+    // With nothing to copy the data still holds the silence: the synthesizer refuses an empty block.
+    return runs.empty() ? 2 * kPadPoints
+                        : evenAbove(runs.back().copyAt + (runs.back().end - runs.back().begin));
+}
+
+// One low byte for each point, in a chunk of even size.
+std::uint64_t lowBytesFor(const SoundFont& whole, std::uint64_t pointBytes) {
+    return whole.sampleLowBytes.empty() ? 0 : evenAbove(pointBytes / 2);
+}
+
+std::optional<std::uint32_t> fitting(std::uint64_t value) {
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// Moves `s`'s offsets to where its run is copied; false when one would not fit its 32-bit field.
+bool moveInto(const SoundFont& font, const std::vector<Run>& runs, SoundFont::Sample& s) {
+    const Run read = bytesRead(font, s);
+    const auto run = std::prev(std::upper_bound(runs.begin(), runs.end(), read.begin,
+                                                [](std::uint64_t at, const Run& r) { return at < r.begin; }));
+    if (font.isCompressed(s)) {
+        // Its loop points count from its own first point and stay as they are.
+        const std::optional<std::uint32_t> start = fitting(run->copyAt + s.start - run->begin);
+        const std::optional<std::uint32_t> end = fitting(run->copyAt + s.end - run->begin);
+        if (!start || !end) {
+            return false;
+        }
+        s.start = *start;
+        s.end = *end;
+        return true;
+    }
+    for (std::uint32_t* point : {&s.start, &s.end, &s.loopStart, &s.loopEnd}) {
+        const std::optional<std::uint32_t> moved =
+            fitting((run->copyAt + 2 * std::uint64_t{*point} - run->begin) / 2);
+        if (!moved) {
+            return false;
+        }
+        *point = *moved;
+    }
+    return true;
+}
+
+// Adds the chosen samples' headers to `out`, renumbered (new numbers by old in `renumber`) and moved
+// into `runs`; false when an offset would not fit its 32-bit field.
+bool copySampleHeaders(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
+                       const std::vector<Run>& runs, std::map<std::uint16_t, std::uint16_t>& renumber,
+                       SoundFont& out) {
+    for (const auto& entry : used) {
+        renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
+    }
+    for (const auto& entry : used) {
+        SoundFont::Sample sample = whole.samples.at(entry.first);
+        if ((sample.type & SoundFont::kRomSample) == 0 && !moveInto(whole, runs, sample)) {
+            return false;
         }
         const auto link = renumber.find(sample.link);
         sample.link = link == renumber.end() ? 0 : link->second;
         out.samples.push_back(sample);
     }
-    SoundFont::Sample terminal = whole.samples.back();
-    out.samples.push_back(terminal);
-    if (lowBytes.size() % 2 != 0) {
-        lowBytes.push_back(0);
+    out.samples.push_back(whole.samples.back());
+    return true;
+}
+
+std::vector<Run> runsOf(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used) {
+    std::vector<Run> ranges;
+    for (const auto& entry : used) {
+        const SoundFont::Sample& sample = whole.samples.at(entry.first);
+        if ((sample.type & SoundFont::kRomSample) == 0) {
+            ranges.push_back(bytesRead(whole, sample));
+        }
+    }
+    return mergedRuns(std::move(ranges));
+}
+
+// Copies each run once; the low bytes follow the points one for one.
+void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<std::uint8_t>& points,
+              std::vector<std::uint8_t>& lowBytes) {
+    const std::uint64_t total = copiedBytes(runs);
+    points.assign(static_cast<std::size_t>(total), 0);
+    for (const Run& run : runs) {
+        const std::uint64_t available = std::min<std::uint64_t>(run.end, whole.samplePoints.size());
+        std::copy(whole.samplePoints.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  whole.samplePoints.begin() + static_cast<std::ptrdiff_t>(available),
+                  points.begin() + static_cast<std::ptrdiff_t>(run.copyAt));
+    }
+    if (whole.sampleLowBytes.empty()) {
+        return;
+    }
+    lowBytes.assign(static_cast<std::size_t>(lowBytesFor(whole, total)), 0);
+    for (const Run& run : runs) {
+        const std::uint64_t available = std::min<std::uint64_t>(run.end / 2, whole.sampleLowBytes.size());
+        std::copy(whole.sampleLowBytes.begin() + static_cast<std::ptrdiff_t>(run.begin / 2),
+                  whole.sampleLowBytes.begin() + static_cast<std::ptrdiff_t>(available),
+                  lowBytes.begin() + static_cast<std::ptrdiff_t>(run.copyAt / 2));
     }
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSounds& sounds) {
+std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole, const SongSounds& sounds) {
     const Level presets{whole.presetZones, whole.presetGenerators, whole.presetModulators,
                         SoundFont::kInstrument};
     const Level instruments{whole.instrumentZones, whole.instrumentGenerators, whole.instrumentModulators,
@@ -265,14 +363,13 @@ std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSou
     }
 
     SoundFont out;
+    out.version = whole.version;
     out.info = whole.info;
-    std::vector<std::uint8_t> points;
-    std::vector<std::uint8_t> lowBytes;
+    const std::vector<Run> runs = runsOf(whole, sampleNotes);
     std::map<std::uint16_t, std::uint16_t> sampleNumbers;
-    copySamples(whole, sampleNotes, sampleNumbers, out, points, lowBytes);
-    out.samplePoints = points;
-    out.sampleLowBytes = lowBytes;
-
+    if (!copySampleHeaders(whole, sampleNotes, runs, sampleNumbers, out)) {
+        return std::nullopt;
+    }
     std::map<std::uint16_t, std::uint16_t> instrumentNumbers;
     for (const auto& [instrument, zones] : instrumentZones) {
         instrumentNumbers[instrument] = static_cast<std::uint16_t>(out.instruments.size());
@@ -298,6 +395,19 @@ std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSou
     lastPreset.firstZone = static_cast<std::uint16_t>(out.presetZones.size());
     out.presets.push_back(lastPreset);
     closeLevel(presets, out.presetZones, out.presetGenerators, out.presetModulators);
+
+    // Checked before any sample data is copied. Only a bank with less sample data than the silence
+    // can fail here, or one near the 32-bit limit.
+    const std::uint64_t pointBytes = copiedBytes(runs);
+    if (soundFontFileSize(out, pointBytes, lowBytesFor(whole, pointBytes)) >
+        std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> points;
+    std::vector<std::uint8_t> low;
+    copyRuns(whole, runs, points, low);
+    out.samplePoints = points;
+    out.sampleLowBytes = low;
     return writeSoundFont(out);
 }
 

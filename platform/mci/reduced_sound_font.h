@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "midi_file.h"
@@ -14,6 +15,13 @@ namespace mci {
 // messages, any channel) looks in bank 128, then at bank 128 program 0; the others look at their bank
 // and program, then program in bank 0, then bank 0 program 0. Zones keep their order, generators and
 // modulators; `whole` must have passed readSoundFont.
-[[nodiscard]] std::vector<std::uint8_t> reducedSoundFont(const SoundFont& whole, const SongSounds& sounds);
+//
+// Sample data is copied once for each run of the source's data that the chosen samples reach (samples
+// that share or overlap points share them in the copy too); a compressed sample's bytes are copied as
+// they are. Nothing when the result would be larger than `whole` written out (soundFontFileSize) or
+// than a RIFF file can hold; sizes are counted in 64 bits and checked before they go into 32-bit
+// fields. Throws std::bad_alloc when memory runs out.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole,
+                                                                        const SongSounds& sounds);
 
 }  // namespace mci

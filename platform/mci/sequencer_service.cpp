@@ -1,5 +1,7 @@
 #include "sequencer_service.h"
 
+#include <QCoreApplication>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -75,6 +77,18 @@ class SequencerService final : public Service {
         if (device_) {
             return device_->name == name ? Error::DeviceAlreadyOpen : Error::SequencerBusy;
         }
+        const Error error = openDevice(name);
+        publishSoundFont(error == Error::None ? device_->synthesizer->soundBankPath() : std::string());
+        return error;
+    }
+
+    static void publishSoundFont(const std::string& path) {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            application->setProperty(kSoundFontProperty, QString::fromStdString(path));
+        }
+    }
+
+    Error openDevice(const std::string& name) {
         MidiReadResult read = readMidiFile(name);
         if (read.error != Error::None) {
             return read.error;
@@ -87,10 +101,10 @@ class SequencerService final : public Service {
             return Error::SequencerBusy;
         }
         // Here, before anything renders, so that no program change in the audio thread reads the bank.
-        if (!synthesizer->loadInstrumentsFor(*read.song)) {
+        if (const Error error = synthesizer->loadInstrumentsFor(*read.song); error != Error::None) {
             synthesizer->silence();
             synthesizer->release();
-            return Error::NoSoundBank;
+            return error;
         }
         OpenDevice device{name,        nextDeviceId_++,
                           synthesizer, std::make_shared<const MidiSong>(std::move(*read.song)),

@@ -34,8 +34,9 @@ struct Chunk {
     Bytes body;
 };
 
-// Splits `bytes` into its chunks; false when one reaches beyond the end. A pad byte after an odd
-// body may be missing at the very end.
+// Splits `bytes` into its chunks; false when one reaches beyond the end. An odd body is followed by a
+// zero pad byte, which may be missing: some banks leave it out (MuseScore's SF3 after its sample
+// data), and the synthesizer reads every chunk without it.
 bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -48,7 +49,10 @@ bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
         }
         chunks.push_back({std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), 4),
                           bytes.subspan(pos + kChunkHeaderBytes, size)});
-        pos += std::min(kChunkHeaderBytes + size + (size & 1U), bytes.size() - pos);
+        pos += kChunkHeaderBytes + size;
+        if ((size & 1U) != 0 && pos < bytes.size() && bytes[pos] == 0) {
+            ++pos;
+        }
     }
     return true;
 }
@@ -202,8 +206,13 @@ SoundFontError checkIndices(const SoundFont& font) {
     const std::size_t points = font.samplePoints.size() / 2;
     for (std::size_t i = 0; i + 1 < font.samples.size(); ++i) {
         const SoundFont::Sample& s = font.samples[i];
-        if ((s.type & SoundFont::kRomSample) == 0 &&
-            std::max({s.start, s.end, s.loopStart, s.loopEnd}) > points) {
+        if ((s.type & SoundFont::kRomSample) != 0) {
+            continue;
+        }
+        const bool inside = font.isCompressed(s)
+                                ? s.start <= s.end && s.end <= font.samplePoints.size()
+                                : std::max({s.start, s.end, s.loopStart, s.loopEnd}) <= points;
+        if (!inside) {
             return SoundFontError::SampleOutOfRange;
         }
     }
@@ -281,7 +290,7 @@ std::string_view soundFontErrorText(SoundFontError error) {
         case SoundFontError::MissingChunk:
             return "a required list or chunk is missing or repeated";
         case SoundFontError::UnsupportedVersion:
-            return "not a version 2 SoundFont";
+            return "not a version 2 or 3 SoundFont";
         case SoundFontError::BadRecordSize:
             return "a table is not a whole number of records or lacks its terminal record";
         case SoundFontError::IndexOutOfOrder:
@@ -338,12 +347,14 @@ SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
     if (!version || !points) {
         return failed(SoundFontError::MissingChunk);
     }
-    if (version->size() != 4 || littleEndian(*version, 0, 2) != 2) {
+    const std::uint32_t major = version->size() == 4 ? littleEndian(*version, 0, 2) : 0;
+    if (major != 2 && major != 3) {
         return failed(SoundFontError::UnsupportedVersion);
     }
     SoundFont font;
+    font.version = static_cast<std::uint16_t>(major);
     font.info = *lists[0];
-    font.samplePoints = points->first(points->size() & ~std::size_t{1});
+    font.samplePoints = *points;
     for (const Chunk& chunk : sampleData) {
         if (chunk.tag == "sm24") {
             if (!font.sampleLowBytes.empty() || chunk.body.size() < font.samplePoints.size() / 2) {
@@ -361,15 +372,36 @@ SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
     return {std::move(font), SoundFontError::None};
 }
 
+std::uint64_t soundFontFileSize(const SoundFont& font) {
+    return soundFontFileSize(font, font.samplePoints.size(), font.sampleLowBytes.size());
+}
+
+std::uint64_t soundFontFileSize(const SoundFont& font, std::uint64_t samplePointBytes,
+                                std::uint64_t sampleLowBytes) {
+    const auto chunk = [](std::uint64_t body) { return kChunkHeaderBytes + body + (body & 1U); };
+    const auto records = [](std::size_t count, std::size_t bytes) {
+        return std::uint64_t{count} * std::uint64_t{bytes};
+    };
+    constexpr std::uint64_t kType = 4;
+    std::uint64_t sampleData = kType + chunk(samplePointBytes);
+    if (sampleLowBytes != 0) {
+        sampleData += chunk(sampleLowBytes);
+    }
+    const std::uint64_t tables = kType + chunk(records(font.presets.size(), kPresetBytes)) +
+                                 chunk(records(font.presetZones.size(), kZoneBytes)) +
+                                 chunk(records(font.presetModulators.size(), kModulatorBytes)) +
+                                 chunk(records(font.presetGenerators.size(), kGeneratorBytes)) +
+                                 chunk(records(font.instruments.size(), kInstrumentBytes)) +
+                                 chunk(records(font.instrumentZones.size(), kZoneBytes)) +
+                                 chunk(records(font.instrumentModulators.size(), kModulatorBytes)) +
+                                 chunk(records(font.instrumentGenerators.size(), kGeneratorBytes)) +
+                                 chunk(records(font.samples.size(), kSampleBytes));
+    return chunk(kType + chunk(kType + font.info.size()) + chunk(sampleData) + chunk(tables));
+}
+
 std::vector<std::uint8_t> writeSoundFont(const SoundFont& font) {
     Writer w;
-    constexpr std::size_t kListsAndChunks = 16 * kChunkHeaderBytes;
-    w.reserve(kListsAndChunks + font.info.size() + font.samplePoints.size() + font.sampleLowBytes.size() +
-              kPresetBytes * font.presets.size() +
-              kZoneBytes * (font.presetZones.size() + font.instrumentZones.size()) +
-              kModulatorBytes * (font.presetModulators.size() + font.instrumentModulators.size()) +
-              kGeneratorBytes * (font.presetGenerators.size() + font.instrumentGenerators.size()) +
-              kInstrumentBytes * font.instruments.size() + kSampleBytes * font.samples.size());
+    w.reserve(static_cast<std::size_t>(soundFontFileSize(font)));
     const std::size_t riff = w.open("RIFF", "sfbk");
     const std::size_t info = w.open("LIST", "INFO");
     w.raw(font.info);

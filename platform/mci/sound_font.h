@@ -55,9 +55,11 @@ struct SoundFont {
     static constexpr std::uint16_t kInstrument = 41;  // ends a preset zone's generators
     static constexpr std::uint16_t kSampleId = 53;    // ends an instrument zone's generators
     static constexpr std::uint16_t kRomSample = 0x8000;
+    static constexpr std::uint16_t kCompressedSample = 0x10;  // Ogg Vorbis, in a version 3 file
 
-    std::span<const std::uint8_t> info;            // the body of the "INFO" list after its type, as read
-    std::span<const std::uint8_t> samplePoints;    // "smpl": 16-bit little-endian points
+    std::uint16_t version = 2;           // the major version in "ifil": 2, or 3 for compressed samples
+    std::span<const std::uint8_t> info;  // the body of the "INFO" list after its type, as read
+    std::span<const std::uint8_t> samplePoints;    // "smpl": 16-bit little-endian points, or compressed bytes
     std::span<const std::uint8_t> sampleLowBytes;  // "sm24": the low byte of each point, or empty
     std::vector<Preset> presets;
     std::vector<Zone> presetZones;
@@ -68,6 +70,12 @@ struct SoundFont {
     std::vector<Modulator> instrumentModulators;
     std::vector<Generator> instrumentGenerators;
     std::vector<Sample> samples;
+
+    // True for a sample whose start and end are byte offsets of its Ogg Vorbis stream in "smpl", and
+    // whose loop points count from its own first point.
+    [[nodiscard]] bool isCompressed(const Sample& sample) const {
+        return version == 3 && (sample.type & kCompressedSample) != 0;
+    }
 };
 
 enum class SoundFontError {
@@ -75,7 +83,7 @@ enum class SoundFontError {
     NotSoundFont,        // no "RIFF" form of type "sfbk"
     ChunkOverrun,        // a chunk reaches beyond its list or the file
     MissingChunk,        // a required list or chunk is absent or repeated
-    UnsupportedVersion,  // "ifil" is not version 2
+    UnsupportedVersion,  // "ifil" is not version 2 or 3
     BadRecordSize,       // a table's size is not a whole number of records, or it lacks its terminal
     IndexOutOfOrder,     // a table's first-record indices fall, or its terminal does not close it
     IndexOutOfRange,     // a zone names an instrument or sample that does not exist
@@ -90,15 +98,26 @@ struct SoundFontReadResult {
     SoundFontError error = SoundFontError::None;
 };
 
-// Reads and checks a whole SoundFont 2 file: the "RIFF" form "sfbk" with its "INFO" (holding "ifil"
-// version 2), "sdta" ("smpl", optionally "sm24") and "pdta" lists, each once, chunks inside their
-// lists; the nine "pdta" tables once each, of whole records and at least their terminal record;
-// first-record indices that never fall and whose terminal closes the next table; the first
-// instrument or sample generator of every zone naming an existing one; and every sample's start, end
-// and loop points inside the sample data (ROM samples excepted). Unknown chunks are skipped.
+// Reads and checks a whole SoundFont 2 file, or its version 3 with compressed samples: the "RIFF" form
+// "sfbk" with its "INFO" (holding "ifil" version 2 or 3), "sdta" ("smpl", optionally "sm24") and "pdta"
+// lists, each once, chunks inside their lists; the nine "pdta" tables once each, of whole records and at
+// least their terminal record; first-record indices that never fall and whose terminal closes the next table;
+// the first instrument or sample generator of every zone naming an existing one; and every sample's start,
+// end and loop points inside the sample data (ROM samples excepted; a compressed sample's bytes inside it).
+// Unknown chunks are skipped.
 [[nodiscard]] SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes);
 
-// The file of `font`, with "sm24" only when it has low bytes.
+// The size in bytes of the file writeSoundFont makes of `font`, counted in 64 bits; the second form
+// as if its sample data ("smpl" and "sm24") were of the sizes given.
+[[nodiscard]] std::uint64_t soundFontFileSize(const SoundFont& font);
+[[nodiscard]] std::uint64_t soundFontFileSize(const SoundFont& font, std::uint64_t samplePointBytes,
+                                              std::uint64_t sampleLowBytes);
+
+// The largest file a RIFF form can hold: its size field counts 32 bits, after the 8-byte header.
+inline constexpr std::uint64_t kMaxSoundFontFileSize = 0xFFFFFFFFULL + 8;
+
+// The file of `font`, with "sm24" only when it has low bytes. Its size must not exceed
+// kMaxSoundFontFileSize.
 [[nodiscard]] std::vector<std::uint8_t> writeSoundFont(const SoundFont& font);
 
 }  // namespace mci

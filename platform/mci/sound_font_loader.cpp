@@ -6,20 +6,17 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <span>
 #include <vector>
 
 #include "mapped_file.h"
 #include "reduced_sound_font.h"
 #include "sound_font.h"
+#include "sound_font_choice.h"
 
 namespace mci {
 namespace {
-
-constexpr const char* kSoundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-};
 
 std::atomic<std::uint64_t> fileCalls{0};
 
@@ -106,21 +103,7 @@ int closeFile(void* handle) {
     return FLUID_OK;
 }
 
-bool isSoundFont(const std::string& path) {
-    const std::optional<MappedFile> file = MappedFile::open(path);
-    return file && readSoundFont(file->bytes()).font.has_value();
-}
-
 }  // namespace
-
-std::optional<std::string> findSoundFont() {
-    for (const char* path : kSoundFonts) {
-        if (isSoundFont(path)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
 
 void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) {
     fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
@@ -131,24 +114,34 @@ void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) 
     fluid_synth_add_sfloader(synth, loader);  // the synthesizer owns it now
 }
 
-int loadSoundFontFor(fluid_synth_t* synth, const std::string& path, const SongSounds& sounds) {
+SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
+                               const SongSounds& sounds) {
+    SoundFontLoad load;
     std::vector<std::uint8_t> reduced;
-    {
-        const std::optional<MappedFile> file = MappedFile::open(path);
-        if (!file) {
-            return FLUID_FAILED;
-        }
-        const SoundFontReadResult read = readSoundFont(file->bytes());
-        if (!read.font) {
-            return FLUID_FAILED;
-        }
-        reduced = reducedSoundFont(*read.font, sounds);
-    }
     MemoryFiles& files = MemoryFiles::instance();
-    const std::string name = files.add(reduced);
-    const int id = fluid_synth_sfload(synth, name.c_str(), 0);
+    std::string name;
+    try {
+        std::optional<OpenedSoundFont> opened = openSoundFont(candidates);
+        if (!opened) {
+            return {Error::NoSoundBank, FLUID_FAILED, {}};
+        }
+        std::optional<std::vector<std::uint8_t>> part = reducedSoundFont(opened->font, sounds);
+        if (!part) {
+            return {Error::NoSoundBank, FLUID_FAILED, {}};
+        }
+        reduced = std::move(*part);
+        load.path = std::move(opened->path);
+        name = files.add(reduced);
+    } catch (const std::bad_alloc&) {
+        // Reported like any bank that cannot be loaded; the process goes on.
+        return {Error::NoSoundBank, FLUID_FAILED, {}};
+    }
+    load.id = fluid_synth_sfload(synth, name.c_str(), 0);
     files.remove(name);
-    return id;
+    if (load.id == FLUID_FAILED) {
+        load.error = Error::NoSoundBank;
+    }
+    return load;
 }
 
 std::uint64_t memorySoundFontFileCalls() { return fileCalls.load(); }

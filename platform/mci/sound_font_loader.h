@@ -5,22 +5,31 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "mci_errors.h"
 #include "midi_file.h"
 
 namespace mci {
 
-// Debian's General MIDI bank, else the small one: the first that reads as a valid SoundFont.
-[[nodiscard]] std::optional<std::string> findSoundFont();
-
 // Lets `synth` load the SoundFonts that loadSoundFontFor builds in memory. Call once per synthesizer.
 void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings);
 
-// Reads the SoundFont at `path`, builds in memory the part of it that `sounds` can sound, and loads
-// that into `synth` (which must have the memory loader) without selecting any program. Every sample
-// is read here: with dynamic sample loading off, nothing is read later. Returns the new font's id, or
-// FLUID_FAILED when the file is not a valid SoundFont or the synthesizer refuses the result.
-[[nodiscard]] int loadSoundFontFor(fluid_synth_t* synth, const std::string& path, const SongSounds& sounds);
+// What loadSoundFontFor loaded: the font's id in the synthesizer and the bank it was built from, or
+// the error that ended the open.
+struct SoundFontLoad {
+    Error error = Error::None;
+    int id = FLUID_FAILED;
+    std::string path;
+};
+
+// Reads the first of `candidates` that is a valid SoundFont (openSoundFont), builds in memory the part
+// of it that `sounds` can sound, and loads that into `synth` (which must have the memory loader)
+// without selecting any program. Every sample is read here: with dynamic sample loading off, nothing
+// is read later. Error::NoSoundBank when no candidate reads, when the part would be larger than the
+// bank, when memory runs out while reading or building it, or when the synthesizer refuses it.
+[[nodiscard]] SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
+                                             const SongSounds& sounds);
 
 // How often the synthesizer has opened, read or moved in a font through the memory loader, in this
 // process; a render that changes programs or seeks must not change it.

@@ -6,8 +6,8 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <optional>
 
+#include "sound_font_choice.h"
 #include "sound_font_loader.h"
 
 namespace mci {
@@ -71,11 +71,6 @@ bool Synthesizer::load() {
         return false;
     }
     addMemorySoundFontLoader(synth_, settings_);
-    std::optional<std::string> path = findSoundFont();
-    if (!path) {
-        return false;
-    }
-    soundBankPath_ = std::move(*path);
     return true;
 }
 
@@ -84,10 +79,12 @@ Synthesizer::~Synthesizer() {
     delete_fluid_settings(settings_);
 }
 
-bool Synthesizer::loadInstrumentsFor(const MidiSong& song) {
+Error Synthesizer::loadInstrumentsFor(const MidiSong& song) {
     unloadInstruments();
-    soundBankId_ = loadSoundFontFor(synth_, soundBankPath_, song.sounds);
-    return soundBankId_ != FLUID_FAILED;
+    const SoundFontLoad load = loadSoundFontFor(synth_, soundFontCandidates(), song.sounds);
+    soundBankId_ = load.id;
+    soundBankPath_ = load.path;
+    return load.error;
 }
 
 void Synthesizer::unloadInstruments() {
@@ -97,6 +94,7 @@ void Synthesizer::unloadInstruments() {
     releasePrograms();
     fluid_synth_sfunload(synth_, soundBankId_, 0);
     soundBankId_ = FLUID_FAILED;
+    soundBankPath_.clear();
     // The freed samples lie in the heap, where the allocator keeps them; hand them back.
     ::malloc_trim(0);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "mci_errors.h"
 #include "midi_file.h"
 
 namespace mci {
@@ -17,8 +18,8 @@ class Synthesizer {
   public:
     static constexpr int kSampleRate = 44100;
 
-    // The shared synthesizer, created on first success; null while no valid sound bank can be found
-    // (a later call tries again).
+    // The shared synthesizer, created on first success; null when the synthesizer library fails (a
+    // later call tries again).
     [[nodiscard]] static std::shared_ptr<Synthesizer> shared();
 
     // New settings as the shared synthesizer has them; the caller deletes them.
@@ -34,10 +35,12 @@ class Synthesizer {
     [[nodiscard]] bool claim();
     void release();
 
-    // Loads every instrument that `song` can select, with the samples its notes reach, from the
-    // sound bank, replacing those of the song before. Not while rendering. False when the bank can no
-    // longer be read.
-    [[nodiscard]] bool loadInstrumentsFor(const MidiSong& song);
+    // Loads every instrument that `song` can select, with the samples its notes reach, from the first
+    // bank of soundFontCandidates() that reads, replacing those of the song before. Not while
+    // rendering. Error::NoSoundBank when none can be loaded (see loadSoundFontFor).
+    [[nodiscard]] Error loadInstrumentsFor(const MidiSong& song);
+    // The bank the loaded instruments come from; empty when none are loaded.
+    [[nodiscard]] const std::string& soundBankPath() const { return soundBankPath_; }
 
     // Gives each channel in `channels` the General MIDI default instrument (the piano, the standard
     // drum kit on channel 10) unless it already holds it; leaves the other channels as they are. Any
@@ -57,8 +60,8 @@ class Synthesizer {
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    std::string soundBankPath_;
     int soundBankId_ = FLUID_FAILED;  // the open song's instruments
+    std::string soundBankPath_;
     std::atomic<bool> claimed_{false};
 };
 

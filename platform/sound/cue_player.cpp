@@ -3,14 +3,12 @@
 namespace sound {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::chrono::milliseconds kIdleCheck{250};
 
 }  // namespace
 
-CuePlayer::CuePlayer(std::unique_ptr<CueDevice> device)
-    : device_(std::move(device)), worker_([this] { run(); }) {}
+CuePlayer::CuePlayer(std::unique_ptr<CueDevice> device, Now now)
+    : device_(std::move(device)), now_(std::move(now)), worker_([this] { run(); }) {}
 
 CuePlayer::~CuePlayer() {
     {
@@ -72,6 +70,9 @@ void CuePlayer::run() {
 }
 
 void CuePlayer::startPending(std::unique_lock<std::mutex>& lock) {
+    if (state_ == State::Unavailable && now_() - failedOpen_ >= kRetryOpenAfter) {
+        state_ = State::Closed;
+    }
     if (state_ == State::Closed) {
         lock.unlock();
         bool opened = false;
@@ -81,6 +82,9 @@ void CuePlayer::startPending(std::unique_lock<std::mutex>& lock) {
         }
         lock.lock();
         state_ = opened ? State::Open : State::Unavailable;
+        if (!opened) {
+            failedOpen_ = now_();
+        }
     }
     // Cues asked for while the device opened have replaced the pending one: the newest starts.
     const std::string path = std::move(*pending_);
@@ -93,7 +97,7 @@ void CuePlayer::startPending(std::unique_lock<std::mutex>& lock) {
             device_->start(path);
         }
         lock.lock();
-        lastSound_ = Clock::now();
+        lastSound_ = now_();
     }
     handled_ = ticket;
     started_.notify_all();
@@ -106,10 +110,10 @@ void CuePlayer::closeWhenSilent(std::unique_lock<std::mutex>& lock) {
         sounding = device_->playing();
     }
     if (sounding) {
-        lastSound_ = Clock::now();
+        lastSound_ = now_();
         return;
     }
-    if (Clock::now() - lastSound_ < kCloseAfterSilence) {
+    if (now_() - lastSound_ < kCloseAfterSilence) {
         return;
     }
     // Closing can take a while: a cue asked for meanwhile waits as pending and reopens the device.

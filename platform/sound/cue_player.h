@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,11 +19,17 @@ namespace sound {
 // up its caller: opening the device or reading the file happens there. A new cue cuts off the one
 // playing; of cues asked for while the device is busy opening, only the last one plays.
 // The device closes again once it has been silent for a while, long after the cue's tail has left
-// it: an open device costs processor time even in silence. If it cannot be opened, cues play nothing.
+// it: an open device costs processor time even in silence. If it cannot be opened, the cue plays
+// nothing, and so do the cues of the next second; the first cue after that tries the device again,
+// so the cues come back when a sound server starts after the program.
 // play(), playing() and deviceOpen() are meant for one thread.
 class CuePlayer : public SoundCue {
   public:
-    explicit CuePlayer(std::unique_ptr<CueDevice> device);
+    using Clock = std::chrono::steady_clock;
+    // The time now; the clock is read on the player's own thread.
+    using Now = std::function<Clock::time_point()>;
+
+    explicit CuePlayer(std::unique_ptr<CueDevice> device, Now now = Clock::now);
     ~CuePlayer() override;
     CuePlayer(const CuePlayer&) = delete;
     CuePlayer& operator=(const CuePlayer&) = delete;
@@ -36,6 +43,8 @@ class CuePlayer : public SoundCue {
 
     // How long the device stays open after the cue has ended.
     static constexpr std::chrono::milliseconds kCloseAfterSilence{1000};
+    // How long after a failed open cues play nothing rather than try the device again.
+    static constexpr std::chrono::milliseconds kRetryOpenAfter{1000};
 
   private:
     enum class State { Closed, Open, Unavailable };
@@ -46,6 +55,7 @@ class CuePlayer : public SoundCue {
     void waitUntilStarted(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<CueDevice> device_;
+    Now now_;
     // Held while the device is used; play() never takes it.
     std::mutex deviceMutex_;
 
@@ -56,7 +66,8 @@ class CuePlayer : public SoundCue {
     std::uint64_t asked_ = 0;
     std::uint64_t handled_ = 0;
     State state_ = State::Closed;
-    std::chrono::steady_clock::time_point lastSound_;
+    Clock::time_point lastSound_;
+    Clock::time_point failedOpen_;
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -1,15 +1,20 @@
 #pragma once
 
-#include "cue_device.h"
+#include <SDL_audio.h>
 
-struct Mix_Chunk;
+#include <memory>
+
+#include "cue_device.h"
 
 namespace sound {
 
-// The cue device through SDL2_mixer: one fixed channel, so a new cue cuts off the one playing.
+struct SdlAudio;
+
+// The cue device through SDL2's own audio: one stream, into which the wave file being played is
+// converted a little at a time, so a new cue cuts off the one playing and a cue costs only its file.
 class SdlCueDevice final : public CueDevice {
   public:
-    SdlCueDevice() = default;
+    SdlCueDevice();
     ~SdlCueDevice() override;
     SdlCueDevice(const SdlCueDevice&) = delete;
     SdlCueDevice& operator=(const SdlCueDevice&) = delete;
@@ -20,10 +25,15 @@ class SdlCueDevice final : public CueDevice {
     [[nodiscard]] bool playing() override;
 
   private:
-    void stop();
+    class Cue;
 
-    bool open_ = false;
-    Mix_Chunk* cue_ = nullptr;
+    static void SDLCALL fill(void* device, Uint8* out, int length);
+
+    const SdlAudio* sdl_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+    // Read by SDL's audio thread while the device is not locked.
+    std::unique_ptr<Cue> cue_;
 };
 
 }  // namespace sound

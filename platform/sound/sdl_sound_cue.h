@@ -4,7 +4,7 @@
 
 namespace sound {
 
-// The program's cues: played through SDL2_mixer on a thread of their own (see CuePlayer).
+// The program's cues: played through SDL2's audio on a thread of their own (see CuePlayer).
 class SdlSoundCue final : public CuePlayer {
   public:
     SdlSoundCue();

@@ -1,5 +1,6 @@
 #include "script_interpreter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,7 @@ bool ScriptInterpreter::execute(QStringView line) {
             {QStringLiteral("page-get"), &ScriptInterpreter::pageGet},
             {QStringLiteral("page-apply"), &ScriptInterpreter::pageApply},
             {QStringLiteral("page-close"), &ScriptInterpreter::pageClose},
+            {QStringLiteral("soundfont"), &ScriptInterpreter::soundFont},
         };
         const auto handler = handlers.constFind(command);
         if (handler == handlers.constEnd()) {
@@ -352,6 +354,15 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tok
     return std::nullopt;
 }
 
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tokens& tokens) {
+    if (tokens.size() != 1) return Failure{QStringLiteral("usage: soundfont")};
+    // The control's MIDI service names the bank of its last open in this application property (see
+    // "The sound bank" in the host guide).
+    const QString path = qApp->property("sonarelloSoundFont").toString();
+    output_(path.isEmpty() ? QStringLiteral("soundfont none") : QStringLiteral("soundfont \"%1\"").arg(path));
+    return std::nullopt;
+}
+
 QString scriptCommandsHelp() {
     return QStringLiteral(
         "Script commands, one a line:\n"
@@ -369,6 +380,8 @@ QString scriptCommandsHelp() {
         "  page-get CONTROL                        prints \"value CONTROL = \"TEXT\"\"\n"
         "  page-apply                              Apply; an error when the page is not marked changed\n"
         "  page-close                              closes the dialog and its pages\n"
+        "  soundfont                               prints \"soundfont \"PATH\"\": the SoundFont the last\n"
+        "                                          play opened its file on, or \"soundfont none\"\n"
         "VALUE and ARGUMENT: an integer, True, False or \"quoted text\". Events print \"event NAME ARGS\",\n"
         "notifications \"changed KEY\", failed lines \"error REASON\".\n");
 }

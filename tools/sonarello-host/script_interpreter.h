@@ -26,6 +26,9 @@
 //   page-get CONTROL                        prints "value CONTROL = "TEXT"" (a text box, button or label)
 //   page-apply                              the dialog's Apply; an error when the page is not marked changed
 //   page-close                              closes the dialog, destroying its pages
+//   soundfont                               prints "soundfont "PATH"": the SoundFont file that the
+//                                           last open of the control's file plays on, or
+//                                           "soundfont none" (no open yet, or it failed)
 // VALUE and ARGUMENT are an integer, True, False or "quoted text"; SETTINGS_FILE is "quoted text" or
 // one word. A settings file holds one "KEY = VALUE" line for each setting. Events print "event NAME" with
 // their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
@@ -73,6 +76,7 @@ class ScriptInterpreter {
     std::optional<Failure> pageGet(const Tokens& tokens);
     std::optional<Failure> pageApply(const Tokens& tokens);
     std::optional<Failure> pageClose(const Tokens& tokens);
+    std::optional<Failure> soundFont(const Tokens& tokens);
     // The child `name` of the open page, of type T; nullptr with `reason` set when there is none.
     template <typename T>
     T* pageChild(const QString& name, QString& reason) const;

@@ -5,10 +5,12 @@ Each run starts both programs under a private Xvfb and PulseAudio (null sink, re
 the time from start to the first window on screen, for each, with the processor time used until
 then; the resident memory of the empty window once it shows; tavoliere's resident memory once its
 intro shows, and 3 s after its main window shows, with the music playing (heard in the sink's
-recording). Prints every run, then the medians beside the goals. Exit status 77 when the X or
-sound tools are missing.
+recording). Prints every run, then the medians beside the goals; the start is compared within each
+pair of runs, since other work on the machine weighs on both alike. With --by-mapping it also prints
+where the resident memory of the first run goes, by mapping. Exit status 77 when the X or sound
+tools are missing.
 
-Usage: measure_startup.py <bin folder> [runs]
+Usage: measure_startup.py [--by-mapping] <bin folder> [runs]
 """
 
 import os
@@ -23,6 +25,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from sound_server import Recording, SoundServer  # noqa: E402
 from x_display import XServer, poll  # noqa: E402
 
+import memory_map  # noqa: E402
+
 SKIPPED = 77
 NEEDED_TOOLS = ("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")
 
@@ -36,9 +40,9 @@ MAIN_WINDOW_SIZE = (702, 490)
 # The middle of the intro's marquee line, which enters the game without asking the name.
 MARQUEE = (256, 400)
 
-GOAL_START_RATIO = 1.5
-GOAL_RSS_INTRO = 35.0
-GOAL_RSS_MUSIC = 50.0
+GOAL_START_RATIO = 1.3
+GOAL_RSS_INTRO = 33.0
+GOAL_RSS_MUSIC = 45.0
 
 
 def resident_mib(pid):
@@ -50,11 +54,17 @@ def resident_mib(pid):
 
 
 def processor_seconds(pid):
-    """User and system time the process has used so far; less sensitive than the wall clock to a
+    """Time the process's threads have run so far, to the nanosecond (the clock ticks of
+    /proc/PID/stat are too coarse for a start this short); less sensitive than the wall clock to a
     machine busy with other work."""
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def launch(x, env, program):
@@ -78,20 +88,25 @@ def end(process):
     process.wait()
 
 
-def measure_empty(x, env, bin_dir):
+def measure_empty(x, env, bin_dir, maps):
     process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "empty_window"))
     time.sleep(AT_INTRO)
     rss = resident_mib(process.pid)
+    if maps is not None:
+        maps += memory_map.describe("empty window", process.pid)
     end(process)
     return seconds, cpu, rss
 
 
-def measure_game(x, sound, env, bin_dir, wav):
+def measure_game(x, sound, env, bin_dir, wav, maps):
+    """maps, when it is a list, gets the memory by mapping at the intro and with the music."""
     sound.record(wav)
     process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "tavoliere"))
     try:
         time.sleep(AT_INTRO)
         rss_intro = resident_mib(process.pid)
+        if maps is not None:
+            maps += memory_map.describe("tavoliere at the intro", process.pid)
         intro = next(iter(x.windows(pid=str(process.pid))))
         x.click(intro, MARQUEE)
         poll("the main window",
@@ -100,6 +115,8 @@ def measure_game(x, sound, env, bin_dir, wav):
         main_shown = time.monotonic()
         time.sleep(WITH_MUSIC)
         rss_music = resident_mib(process.pid)
+        if maps is not None:
+            maps += memory_map.describe("tavoliere with the music", process.pid)
     finally:
         end(process)
         sound.stop_recording()
@@ -109,11 +126,16 @@ def measure_game(x, sound, env, bin_dir, wav):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    by_mapping = "--by-mapping" in args
+    if by_mapping:
+        args.remove("--by-mapping")
+    if len(args) not in (1, 2):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    bin_dir = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 5
+    bin_dir = os.path.abspath(args[0])
+    runs = int(args[1]) if len(args) == 2 else 7
+    maps = [] if by_mapping else None
     missing = [tool for tool in NEEDED_TOOLS if shutil.which(tool) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing))
@@ -126,31 +148,37 @@ def main():
             sound = SoundServer(folder, os.path.join(folder, "pulseaudio.log"))
             env = dict(sound.env(), DISPLAY=x.display)
             figures = {"game": [], "empty": [], "game_cpu": [], "empty_cpu": [], "intro": [], "music": [],
-                       "empty_rss": []}
+                       "empty_rss": [], "ratio": [], "cpu_ratio": []}
             for run in range(runs):
+                first = maps if run == 0 else None
                 game, game_cpu, intro, music, loudness = measure_game(
-                    x, sound, env, bin_dir, os.path.join(folder, f"run{run}.wav"))
-                empty, empty_cpu, empty_rss = measure_empty(x, env, bin_dir)
+                    x, sound, env, bin_dir, os.path.join(folder, f"run{run}.wav"), first)
+                empty, empty_cpu, empty_rss = measure_empty(x, env, bin_dir, first)
                 heard = "heard" if loudness >= HEARD else "NOT HEARD"
                 print(f"run {run}: to first window tavoliere {game * 1000:.0f} ms, empty window "
-                      f"{empty * 1000:.0f} ms (processor {game_cpu * 1000:.0f} and {empty_cpu * 1000:.0f} ms); resident tavoliere at the intro {intro:.1f} MiB, "
+                      f"{empty * 1000:.0f} ms, ratio {game / empty:.2f} (processor {game_cpu * 1000:.0f} and "
+                      f"{empty_cpu * 1000:.0f} ms); resident tavoliere at the intro {intro:.1f} MiB, "
                       f"with music {music:.1f} MiB (music {heard}, RMS {loudness:.3f}), "
                       f"empty window {empty_rss:.1f} MiB", flush=True)
                 if loudness < HEARD:
                     raise RuntimeError("the music did not play: the memory figure would not count")
-                for key, value in zip(figures, (game, empty, game_cpu, empty_cpu, intro, music, empty_rss)):
+                for key, value in zip(figures, (game, empty, game_cpu, empty_cpu, intro, music, empty_rss,
+                                                game / empty, game_cpu / empty_cpu)):
                     figures[key].append(value)
         finally:
             if sound is not None:
                 sound.stop()
             x.stop()
 
+    if maps:
+        print("\n".join(maps))
     m = {key: statistics.median(values) for key, values in figures.items()}
-    ratio = m["game"] / m["empty"]
+    print("start ratios of the pairs: " + ", ".join(f"{r:.2f}" for r in figures["ratio"]))
     print(f"median start to first window: tavoliere {m['game'] * 1000:.0f} ms, empty window "
-          f"{m['empty'] * 1000:.0f} ms, ratio {ratio:.2f} (goal at most {GOAL_START_RATIO})")
+          f"{m['empty'] * 1000:.0f} ms; median ratio of the pairs {m['ratio']:.2f} (goal at most "
+          f"{GOAL_START_RATIO})")
     print(f"median processor time to first window: tavoliere {m['game_cpu'] * 1000:.0f} ms, empty window "
-          f"{m['empty_cpu'] * 1000:.0f} ms, ratio {m['game_cpu'] / m['empty_cpu']:.2f}")
+          f"{m['empty_cpu'] * 1000:.0f} ms; median ratio of the pairs {m['cpu_ratio']:.2f}")
     print(f"median resident memory at the intro: {m['intro']:.1f} MiB (goal at most {GOAL_RSS_INTRO:.0f})")
     print(f"median resident memory with music: {m['music']:.1f} MiB (goal at most {GOAL_RSS_MUSIC:.0f})")
     print(f"median resident memory of the empty window: {m['empty_rss']:.1f} MiB")

@@ -78,6 +78,11 @@ TEST_F(ProgramWindowsTest, TheIntroOpensTheMainWindow) {
     EXPECT_EQ(music->calls.first(), "FileName=/game/musica.mid");
 }
 
+TEST_F(ProgramWindowsTest, TheIntroOnceClosedGivesBackItsNativeWindow) {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return windows.intro().windowHandle() == nullptr; }, 5000))
+        << "unloaded: no window or backing store is kept for it";
+}
+
 TEST_F(ProgramWindowsTest, AboutMenuItemShowsOneModelessAboutWindow) {
     windows.mainWindow()->filemenuAbout.trigger();
     frmAbout* about = windows.about();

@@ -90,6 +90,24 @@ TEST(Pictures, DecodedWhenFirstDrawnAndOnceForAllCopies) {
     EXPECT_EQ(copy.toImage().pixelColor(5, 5), QColor(Qt::green)) << "the copy shares the decoded picture";
 }
 
+TEST(Pictures, ReleasedPixelsAreHeldNowhereElseAndDecodedAgainForEveryCopy) {
+    const QTemporaryDir dir;
+    WritePicture(dir, "p.png", {10, 8}, Qt::red);
+    const Picture picture = LoadPicture(dir.filePath("p.png"));
+    const Picture copy = picture;
+    QPixmap drawn = picture.pixmap(1);
+    picture.releasePixels();
+    EXPECT_TRUE(drawn.isDetached()) << "only the last draw still holds the decoded pixels";
+    WritePicture(dir, "p.png", {10, 8}, Qt::blue);
+    EXPECT_EQ(copy.toImage().pixelColor(5, 5), QColor(Qt::blue));
+
+    QPixmap pixmap(6, 4);
+    pixmap.fill(Qt::magenta);
+    const Picture inMemory(pixmap);
+    inMemory.releasePixels();
+    EXPECT_EQ(inMemory.pixmap(1).cacheKey(), pixmap.cacheKey()) << "a picture made in memory is kept";
+}
+
 TEST(Pictures, PictureInMemoryIsTheSameAtEveryDensity) {
     QPixmap pixmap(6, 4);
     pixmap.fill(Qt::magenta);

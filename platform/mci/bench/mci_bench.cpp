@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,10 @@
 #include "mci_service.h"
 #include "midi_writer.h"
 #include "offline_audio_output.h"
+#include "reduced_sound_font.h"
 #include "sequencer_service.h"
+#include "sound_font.h"
+#include "sound_font_builder.h"
 
 namespace {
 
@@ -125,11 +129,12 @@ void failIfNot(benchmark::State& state, std::uint32_t result, const char* what) 
     }
 }
 
-double residentMegabytes() {
+// A memory figure of this process from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
+double statusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kilobytes = 0;
             status >> kilobytes;
             return kilobytes / 1024.0;
@@ -138,6 +143,10 @@ double residentMegabytes() {
     }
     return 0;
 }
+
+double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+// The process's peak resident memory so far.
+double peakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 double processorSeconds() {
     rusage usage{};
@@ -243,6 +252,84 @@ void BM_DeepStartFirstPeriod(benchmark::State& state) {
     state.counters["late_ms"] = late;
 }
 BENCHMARK(BM_DeepStartFirstPeriod)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Debian's three banks, and two songs: the game's own and a long real one from a Debian game.
+constexpr const char* kBanks[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                  "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                  "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"};
+constexpr const char* kSongs[] = {MCI_BENCH_MUSIC, "/usr/share/planetblupi/music/music001.mid"};
+
+// Open time and resident memory while playing one song on one bank, chosen as a user chooses it
+// (SONARELLO_SOUNDFONT). Rendered offline, so the open is the service's own work: reading the song
+// and the bank, building the song's part of it and loading that. The first open of the process and
+// the mean of four more; memory after two seconds of each play, and the process's peak. Run each
+// case in a process of its own (bank_figures.py does) so that the memory is that case's alone.
+void BM_SongOnBank(benchmark::State& state) {
+    constexpr int kOpens = 5;
+    const char* bank = kBanks[state.range(0)];
+    const std::string song = kSongs[state.range(1)];
+    ::setenv("SONARELLO_SOUNDFONT", bank, 1);
+    mci::testing::OfflineAudioOutput output;
+    const std::unique_ptr<mci::Service> service = mci::createSequencerService(output);
+    double firstOpen = 0;
+    double laterOpens = 0;
+    double playing = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        for (int open = 0; open < kOpens; ++open) {
+            const auto start = std::chrono::steady_clock::now();
+            failIfNot(state, service->sendString("open " + song + " type sequencer", nullptr), "open");
+            const double took =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            (open == 0 ? firstOpen : laterOpens) += took;
+            failIfNot(state, service->sendString("play " + song + " from 0 notify", nullptr), "play");
+            for (int block = 0; block < 2 * 44100 / 512; ++block) {
+                benchmark::DoNotOptimize(output.pull(512));
+            }
+            playing = std::max(playing, residentMegabytes());
+            failIfNot(state, service->sendString("close " + song, nullptr), "close");
+        }
+    }
+    ::unsetenv("SONARELLO_SOUNDFONT");
+    state.counters["first_open_ms"] = firstOpen;
+    state.counters["open_ms"] = laterOpens / (kOpens - 1);
+    state.counters["rss_playing_MB"] = playing;
+    state.counters["peak_MB"] = peakMegabytes();
+    state.SetLabel(std::filesystem::path(song).filename().string() + " on " +
+                   std::filesystem::path(bank).filename().string());
+}
+BENCHMARK(BM_SongOnBank)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A hostile bank: one recording under many sample headers that one note reaches (sharedRecordingFont).
+// The peak memory of reducing it for that note; run in a process of its own for a clean peak.
+void BM_HostileBankReduction(benchmark::State& state) {
+    const auto headers = static_cast<std::uint16_t>(state.range(0));
+    const auto points = static_cast<std::uint32_t>(state.range(1));
+    const std::vector<std::uint8_t> file = mci::testing::sharedRecordingFont(headers, points, 0).file();
+    const mci::SoundFontReadResult read = mci::readSoundFont(file);
+    mci::SongSounds sounds;
+    sounds.channels[0].programs.set(0);
+    sounds.channels[0].banks.set(0);
+    sounds.channels[0].velocitiesByKey.at(60).set(100);
+    const double before = residentMegabytes();
+    std::size_t reducedBytes = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const std::optional<std::vector<std::uint8_t>> reduced = mci::reducedSoundFont(*read.font, sounds);
+        reducedBytes = reduced ? reduced->size() : 0;
+    }
+    state.counters["bank_KB"] = static_cast<double>(file.size()) / 1024.0;
+    state.counters["reduced_KB"] = static_cast<double>(reducedBytes) / 1024.0;
+    state.counters["rss_before_MB"] = before;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_HostileBankReduction)
+    ->Args({200, 100000})
+    ->Args({300, 300000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
 void BM_OpenWithoutSoundServer(benchmark::State& state) {

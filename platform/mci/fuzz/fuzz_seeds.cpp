@@ -45,8 +45,16 @@ std::vector<Bytes> soundFontSeeds() {
     builder.preset("Kit", 128, 0, {{kit}});
     const Bytes font = builder.file();
     mci::testing::SoundFontBuilder empty;
-    return {font, empty.file(),
-            Bytes(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2))};
+    mci::SoundFont compressed = builder.font();
+    mci::testing::markCompressed(compressed);
+    // Many samples over one recording, and over overlapping parts of it: copied once each, the
+    // first would make 40 MB of a 211 KB font.
+    return {font,
+            empty.file(),
+            Bytes(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2)),
+            mci::testing::sharedRecordingFont(200, 100000, 0).file(),
+            mci::testing::sharedRecordingFont(100, 20000, 150).file(),
+            mci::writeSoundFont(compressed)};
 }
 
 const std::vector<std::string> kCommandSeeds = {

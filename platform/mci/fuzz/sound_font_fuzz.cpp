@@ -1,6 +1,9 @@
 // Any byte string: the SoundFont reader answers with a font or an error, and a font it accepts
-// reduces, for songs that play everything, to a font it accepts again and that is no larger.
+// reduces, for songs that play everything, to nothing or to a font it accepts again and that is no
+// larger than the font written out. Run under a memory limit, a reduction that grows shows.
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "reduced_sound_font.h"
 #include "sound_font.h"
@@ -31,9 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (read.font) {
         static const mci::SongSounds kSounds[] = {everything(false), everything(true)};
-        const std::vector<std::uint8_t> reduced = mci::reducedSoundFont(*read.font, kSounds[size % 2]);
-        const mci::SoundFontReadResult again = mci::readSoundFont(reduced);
-        if (!again.font || again.font->presets.size() > read.font->presets.size() ||
+        const std::optional<std::vector<std::uint8_t>> reduced =
+            mci::reducedSoundFont(*read.font, kSounds[size % 2]);
+        if (!reduced) {
+            return 0;
+        }
+        const mci::SoundFontReadResult again = mci::readSoundFont(*reduced);
+        if (!again.font || reduced->size() > mci::soundFontFileSize(*read.font) ||
+            again.font->presets.size() > read.font->presets.size() ||
             again.font->instruments.size() > read.font->instruments.size() ||
             again.font->samples.size() > read.font->samples.size()) {
             std::abort();

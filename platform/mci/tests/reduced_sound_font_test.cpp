@@ -50,8 +50,9 @@ Kept keptBy(const testing::Bytes& song) {
     const std::vector<std::uint8_t> whole = builder.file();
     const SoundFontReadResult font = readSoundFont(whole);
     EXPECT_EQ(font.error, SoundFontError::None);
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(*font.font, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(*font.font, midi.song->sounds);
+    EXPECT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(reduced.value_or(std::vector<std::uint8_t>{}));
     EXPECT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
     Kept kept;
     if (read.font) {
@@ -135,8 +136,9 @@ TEST(ReducedSoundFont, KeptSamplesKeepTheirPointsLoopsAndGlobalZones) {
     const SoundFont whole = builder.font();
     const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 70)));
     ASSERT_TRUE(midi.song.has_value());
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(whole, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(whole, midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
     ASSERT_TRUE(read.font.has_value());
     const SoundFont& font = *read.font;
     ASSERT_EQ(font.samples.size(), 2U);
@@ -167,8 +169,9 @@ TEST(ReducedSoundFont, SamplePointsInAnyOrderKeepTheirDistances) {
     std::swap(sample.start, sample.loopEnd);  // the loop's end comes first, the start last
     const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60)));
     ASSERT_TRUE(midi.song.has_value());
-    const std::vector<std::uint8_t> reduced = reducedSoundFont(whole, midi.song->sounds);
-    const SoundFontReadResult read = readSoundFont(reduced);
+    const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(whole, midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
     ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
     ASSERT_EQ(read.font->samples.size(), 2U);
     const SoundFont::Sample& kept = read.font->samples[0];
@@ -176,6 +179,84 @@ TEST(ReducedSoundFont, SamplePointsInAnyOrderKeepTheirDistances) {
     EXPECT_EQ(kept.start - kept.loopEnd, sample.start - sample.loopEnd);
     EXPECT_EQ(kept.end - kept.loopEnd, sample.end - sample.loopEnd);
     EXPECT_EQ(kept.loopStart - kept.loopEnd, sample.loopStart - sample.loopEnd);
+}
+
+struct SharedCase {
+    const char* what;
+    std::uint16_t headers;
+    std::uint32_t points;
+    std::uint32_t step;
+};
+
+// Banks share one recording between samples; each stretch of it is copied once, so one note that
+// reaches every sample costs the recording once and never more than the bank.
+TEST(ReducedSoundFont, SamplesSharingPointsShareThemInTheCopy) {
+    const SharedCase cases[] = {
+        {"200 samples over one range", 200, 100000, 0},
+        {"200 samples over overlapping ranges", 200, 100000, 400},
+    };
+    const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60)));
+    ASSERT_TRUE(midi.song.has_value());
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SoundFontBuilder builder = testing::sharedRecordingFont(c.headers, c.points, c.step);
+        const SoundFont whole = builder.font();
+        const std::optional<std::vector<std::uint8_t>> reduced = reducedSoundFont(whole, midi.song->sounds);
+        ASSERT_TRUE(reduced.has_value());
+        EXPECT_LE(reduced->size(), soundFontFileSize(whole));
+        const SoundFontReadResult read = readSoundFont(*reduced);
+        ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
+        ASSERT_EQ(read.font->samples.size(), whole.samples.size()) << "every sample kept";
+        EXPECT_EQ(read.font->samplePoints.size(), whole.samplePoints.size()) << "the recording, once";
+        for (std::size_t i = 0; i + 1 < whole.samples.size(); ++i) {
+            EXPECT_EQ(read.font->samples[i].start, whole.samples[i].start);
+            EXPECT_EQ(read.font->samples[i].loopEnd, whole.samples[i].loopEnd);
+        }
+    }
+}
+
+TEST(ReducedSoundFont, ABankThatTheCopyWouldOutgrowGivesNothing) {
+    // No sample data at all: the copy needs the silence the synthesizer reads, and would be larger.
+    SoundFontBuilder builder;
+    builder.preset("Empty", 0, 0, {});
+    const MidiReadResult midi = parseMidi(song(TrackWriter().tempo(0, 500000)));
+    ASSERT_TRUE(midi.song.has_value());
+    EXPECT_FALSE(reducedSoundFont(builder.font(), midi.song->sounds).has_value());
+}
+
+TEST(ReducedSoundFont, SizesPastFourGibibytesAreCountedNotWrapped) {
+    const SoundFontBuilder builder = bandFont();
+    const SoundFont font = builder.font();
+    const std::uint64_t huge = std::uint64_t{5} << 30U;
+    EXPECT_EQ(soundFontFileSize(font, huge, 0), soundFontFileSize(font) - font.samplePoints.size() + huge);
+    EXPECT_GT(soundFontFileSize(font, huge, 0), kMaxSoundFontFileSize);
+}
+
+// Version 3: a compressed sample's bytes are copied as they are, its loop points stay relative.
+TEST(ReducedSoundFont, CompressedSamplesKeepTheirBytesAndLoops) {
+    const SoundFontBuilder builder = bandFont();
+    SoundFont whole = builder.font();
+    testing::markCompressed(whole);
+    const std::vector<std::uint8_t> file = writeSoundFont(whole);
+    const SoundFontReadResult source = readSoundFont(file);
+    ASSERT_EQ(source.error, SoundFontError::None) << soundFontErrorText(source.error);
+    const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 70)));
+    ASSERT_TRUE(midi.song.has_value());
+    const std::optional<std::vector<std::uint8_t>> reduced =
+        reducedSoundFont(*source.font, midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
+    ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
+    EXPECT_EQ(read.font->version, 3);
+    ASSERT_EQ(read.font->samples.size(), 2U);
+    const SoundFont::Sample& kept = read.font->samples[0];
+    const SoundFont::Sample& original = source.font->samples[1];  // "piano high"
+    EXPECT_EQ(kept.end - kept.start, original.end - original.start);
+    EXPECT_EQ(kept.loopStart, original.loopStart);
+    EXPECT_EQ(kept.loopEnd, original.loopEnd);
+    EXPECT_TRUE(std::equal(read.font->samplePoints.begin() + kept.start,
+                           read.font->samplePoints.begin() + kept.end,
+                           source.font->samplePoints.begin() + original.start));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "mci_errors.h"
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "sound_font_loader.h"
@@ -39,7 +41,10 @@ Stereo render(const MidiSong& song, Font font, const std::string& soundFont) {
         id = fluid_synth_sfload(synth, soundFont.c_str(), 0);
     } else {
         addMemorySoundFontLoader(synth, settings);
-        id = loadSoundFontFor(synth, soundFont, song.sounds);
+        const SoundFontLoad load = loadSoundFontFor(synth, {soundFont}, song.sounds);
+        EXPECT_EQ(load.error, Error::None);
+        EXPECT_EQ(load.path, soundFont);
+        id = load.id;
     }
     EXPECT_NE(id, FLUID_FAILED);
     for (int channel = 0; channel < kMidiChannels; ++channel) {
@@ -140,9 +145,13 @@ struct SongCase {
     std::function<MidiReadResult()> read;
 };
 
-TEST(RenderComparison, TheReducedFontSoundsSampleForSampleAsTheWholeOne) {
-    const std::optional<std::string> soundFont = findSoundFont();
-    ASSERT_TRUE(soundFont.has_value()) << "no General MIDI SoundFont installed";
+// Debian's banks: the small and the large SF2, and the SF3 with Ogg Vorbis samples.
+class RenderComparison : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RenderComparison, TheReducedFontSoundsSampleForSampleAsTheWholeOne) {
+    const std::string soundFont = GetParam();
+    ASSERT_TRUE(std::filesystem::exists(soundFont))
+        << "install the bank's package (scripts/packages-test.txt)";
     const SongCase songs[] = {
         {"musica.mid", [] { return readMidiFile(MCI_TEST_MUSIC); }},
         {"every program, bank and kit", [] { return parseMidi(orchestra()); }},
@@ -152,13 +161,18 @@ TEST(RenderComparison, TheReducedFontSoundsSampleForSampleAsTheWholeOne) {
         SCOPED_TRACE(c.name);
         const MidiReadResult read = c.read();
         ASSERT_EQ(read.error, Error::None);
-        const Stereo whole = render(*read.song, Font::Whole, *soundFont);
-        const Stereo reduced = render(*read.song, Font::Reduced, *soundFont);
+        const Stereo whole = render(*read.song, Font::Whole, soundFont);
+        const Stereo reduced = render(*read.song, Font::Reduced, soundFont);
         ASSERT_GT(peak(whole), 0.01) << "the song sounds";
         const double difference = largestDifference(whole, reduced);
         EXPECT_EQ(difference, 0.0) << "largest difference " << 20 * std::log10(difference) << " dBFS";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DebianBanks, RenderComparison,
+                         ::testing::Values("/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                           "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                           "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"));
 
 }  // namespace
 }  // namespace mci

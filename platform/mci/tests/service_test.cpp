@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "midi_writer.h"
 #include "offline_audio_output.h"
 #include "sequencer_service.h"
+#include "silent_songs.h"
 #include "sound_font_loader.h"
 #include "synthesizer.h"
 
@@ -490,6 +493,87 @@ TEST_F(ServiceTest, APlayDeepInASongOfManyProgramChangesStartsOnTimeAndReadsNoSo
     }
     EXPECT_EQ(memorySoundFontFileCalls(), fileCalls) << "program changes and seeks read no SoundFont";
     EXPECT_EQ(loadedPresets(), (std::set<std::pair<int, int>>{{0, 0}, {0, 48}, {kDrumBank, 0}}));
+}
+
+// Sets SONARELLO_SOUNDFONT for its lifetime.
+class ChosenSoundFont {
+  public:
+    explicit ChosenSoundFont(const std::string& path) { ::setenv("SONARELLO_SOUNDFONT", path.c_str(), 1); }
+    ~ChosenSoundFont() { ::unsetenv("SONARELLO_SOUNDFONT"); }
+    ChosenSoundFont(const ChosenSoundFont&) = delete;
+    ChosenSoundFont& operator=(const ChosenSoundFont&) = delete;
+};
+
+TEST_F(ServiceTest, ASongThatSoundsNothingPlaysItsSilenceToTheEnd) {
+    const std::string organOnly = path("organ-only.sf2");
+    testing::writeFile(organOnly, testing::organOnlyBank());
+    for (const testing::SilentSong& c : testing::silentSongs()) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ChosenSoundFont> bank =
+            c.onOrganOnlyBank ? std::optional<ChosenSoundFont>(std::in_place, organOnly) : std::nullopt;
+        const std::string song = path(std::string(c.fileName));
+        testing::writeFile(song, c.song);
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        const std::pair<int, int> ranges[] = {{0, 0}, {1000, 2500}};
+        for (const auto& [from, to] : ranges) {
+            SCOPED_TRACE(from);
+            window.received.clear();
+            const std::int64_t start = clock;
+            const std::string range = to == 0 ? "" : " to " + std::to_string(to);
+            ASSERT_EQ(send("play " + song + " from " + std::to_string(from) + range + " notify", &window),
+                      0U);
+            const double length = (to == 0 ? testing::kSilentSongMilliseconds : to) - from;
+            EXPECT_LT(rms(render(length + 500)), kSilence);
+            ASSERT_EQ(window.received.size(), 1U);
+            EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+            EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                        static_cast<double>(framesAt(length)), static_cast<double>(framesAt(10)));
+        }
+        ASSERT_EQ(send("close " + song), 0U);
+    }
+}
+
+// What a host in the same process reads to learn the bank: the last open's, nothing after a failed one.
+TEST_F(ServiceTest, EachOpenNamesItsBankInTheApplicationProperty) {
+    const std::string organOnly = path("organ-only.sf2");
+    testing::writeFile(organOnly, testing::organOnlyBank());
+    const auto named = [] { return application().property(kSoundFontProperty).toString().toStdString(); };
+    {
+        const ChosenSoundFont chosen(organOnly);
+        ASSERT_EQ(send(openCommand()), 0U);
+        EXPECT_EQ(named(), organOnly);
+        ASSERT_EQ(send("close " + songPath), 0U);
+        EXPECT_EQ(named(), organOnly) << "the close leaves it";
+    }
+    output.refuseStreams(true);
+    EXPECT_EQ(send(openCommand()), errorNumber(Error::NoSoundOutput));
+    EXPECT_EQ(named(), "");
+    output.refuseStreams(false);
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(named(), "/usr/share/sounds/sf2/default-GM.sf2");
+}
+
+// A long real song from a Debian game, on each of Debian's banks chosen as a user chooses one: a
+// range deep in it sounds and ends on time.
+TEST_F(ServiceTest, ARealSongPlaysOnEachDebianBank) {
+    const std::string song = "/usr/share/planetblupi/music/music001.mid";
+    ASSERT_TRUE(std::filesystem::exists(song))
+        << "install planetblupi-music-midi (scripts/packages-test.txt)";
+    for (const char* bank : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                             "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"}) {
+        SCOPED_TRACE(bank);
+        const ChosenSoundFont chosen(bank);
+        window.received.clear();
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        const std::int64_t start = clock;
+        ASSERT_EQ(send("play " + song + " from 60000 to 62000 notify", &window), 0U);
+        EXPECT_GT(rms(render(2100)), kSound);
+        ASSERT_EQ(window.received.size(), 1U);
+        EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                    static_cast<double>(framesAt(2000)), static_cast<double>(framesAt(20)));
+        ASSERT_EQ(send("close " + song), 0U);
+    }
 }
 
 TEST_F(ServiceTest, APlayWithoutAWindowNotifiesNoOne) {

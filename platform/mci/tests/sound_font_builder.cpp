@@ -22,6 +22,31 @@ std::uint16_t range(std::uint8_t low, std::uint8_t high) {
 
 }  // namespace
 
+SoundFontBuilder sharedRecordingFont(std::uint16_t headers, std::uint32_t points, std::uint32_t step) {
+    SoundFontBuilder builder;
+    const std::uint16_t recording = builder.sample("recording", points);
+    std::vector<SoundFontBuilder::Zone> zones{{recording}};
+    for (std::uint16_t i = 1; i < headers; ++i) {
+        zones.push_back({builder.sampleSharing("shared", recording, i * step)});
+    }
+    builder.preset("Piano", 0, 0, {{builder.instrument("piano", zones)}});
+    return builder;
+}
+
+void markCompressed(SoundFont& font) {
+    static const std::vector<std::uint8_t> kVersion3 = {'i', 'f', 'i', 'l', 4, 0, 0, 0, 3, 0, 1, 0};
+    font.version = 3;
+    font.info = kVersion3;
+    for (std::size_t i = 0; i + 1 < font.samples.size(); ++i) {
+        SoundFont::Sample& s = font.samples[i];
+        s.loopStart -= s.start;
+        s.loopEnd -= s.start;
+        s.start *= 2;
+        s.end *= 2;
+        s.type |= SoundFont::kCompressedSample;
+    }
+}
+
 std::string_view nameOf(const SoundFont::Name& name) {
     return {name.data(), static_cast<std::size_t>(std::find(name.begin(), name.end(), '\0') - name.begin())};
 }
@@ -38,6 +63,16 @@ std::uint16_t SoundFontBuilder::sample(std::string_view sampleName, std::uint32_
     samples_.push_back(
         {name(sampleName), start, start + points, start + points / 2, start + points, kRate, 60, 0, 0, 1});
     return number;
+}
+
+std::uint16_t SoundFontBuilder::sampleSharing(std::string_view sampleName, std::uint16_t other,
+                                              std::uint32_t skip) {
+    SoundFont::Sample shared = samples_.at(other);
+    shared.name = name(sampleName);
+    shared.start += skip;
+    shared.loopStart = std::max(shared.loopStart, shared.start);
+    samples_.push_back(shared);
+    return static_cast<std::uint16_t>(samples_.size() - 1);
 }
 
 void SoundFontBuilder::addZones(const std::vector<Zone>& zones, std::uint16_t terminal, bool globalZone,

@@ -23,6 +23,9 @@ class SoundFontBuilder {
     // A sample of `points` points, each point's value derived from the sample's number and place;
     // loops over its second half. Returns its number.
     std::uint16_t sample(std::string_view name, std::uint32_t points);
+    // A sample header over the points of sample `other`, from `skip` points after its start (as
+    // banks do that share one recording between several samples). Returns its number.
+    std::uint16_t sampleSharing(std::string_view name, std::uint16_t other, std::uint32_t skip = 0);
     // Returns the instrument's number. With `globalZone`, a zone without a sample comes first.
     std::uint16_t instrument(std::string_view name, const std::vector<Zone>& zones, bool globalZone = false);
     void preset(std::string_view name, std::uint16_t bank, std::uint16_t program,
@@ -49,6 +52,16 @@ class SoundFontBuilder {
     std::vector<SoundFont::Generator> instrumentGenerators_;
     std::vector<SoundFont::Sample> samples_;
 };
+
+// A hostile bank: one recording of `points` points under `headers` sample headers, each starting
+// `step` points after the one before, all in one instrument (bank 0, program 0) whose zones every
+// note reaches.
+[[nodiscard]] SoundFontBuilder sharedRecordingFont(std::uint16_t headers, std::uint32_t points,
+                                                   std::uint32_t step);
+
+// `font` as version 3 with every sample marked compressed: its start and end become byte offsets,
+// its loop points count from its own start.
+void markCompressed(SoundFont& font);
 
 // The name of a SoundFont record as text.
 std::string_view nameOf(const SoundFont::Name& name);

@@ -79,7 +79,7 @@ TEST(SoundFontReader, RefusesEachBrokenFontWithItsOwnError) {
         {"no sample data", none, [](auto& b) { b.at(tagAt(b, "smpl")) = 'x'; }, SoundFontError::MissingChunk},
         {"no sample headers", none, [](auto& b) { b.at(tagAt(b, "shdr")) = 'x'; },
          SoundFontError::MissingChunk},
-        {"version 3", none, [](auto& b) { b.at(tagAt(b, "ifil") + 8) = 3; },
+        {"version 4", none, [](auto& b) { b.at(tagAt(b, "ifil") + 8) = 4; },
          SoundFontError::UnsupportedVersion},
         {"table of part records", none,  // the last table, one byte short: its pad byte takes the rest
          [](auto& b) { setNumber(b, tagAt(b, "shdr") + 4, 3 * 46 - 1); }, SoundFontError::BadRecordSize},
@@ -150,6 +150,41 @@ TEST(SoundFontReader, SkipsUnknownChunksAndAcceptsRomSamplesOutsideTheData) {
     const SoundFontReadResult read = readSoundFont(bytes);
     ASSERT_EQ(read.error, SoundFontError::None) << soundFontErrorText(read.error);
     EXPECT_EQ(read.font->presets.size(), 3U);
+}
+
+// Version 3: a compressed sample's start and end are bytes of the data, its loop points its own.
+TEST(SoundFontReader, ChecksCompressedSamplesByTheirBytes) {
+    const SoundFontBuilder builder = smallFont();
+    const std::size_t dataBytes = builder.font().samplePoints.size();
+    struct Case {
+        const char* what;
+        std::function<void(SoundFont::Sample&)> change;
+        SoundFontError error;
+    };
+    const auto bytes = [&](std::size_t n) { return static_cast<std::uint32_t>(n); };
+    const Case cases[] = {
+        {"as marked", [](SoundFont::Sample&) {}, SoundFontError::None},
+        {"ending on the last byte", [&](SoundFont::Sample& s) { s.end = bytes(dataBytes); },
+         SoundFontError::None},
+        {"loop points past the data", [&](SoundFont::Sample& s) { s.loopEnd = bytes(dataBytes); },
+         SoundFontError::None},
+        {"ending past the data", [&](SoundFont::Sample& s) { s.end = bytes(dataBytes + 1); },
+         SoundFontError::SampleOutOfRange},
+        {"ending before its start", [](SoundFont::Sample& s) { s.end = s.start - 1; },
+         SoundFontError::SampleOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundFont font = builder.font();
+        testing::markCompressed(font);
+        c.change(font.samples[1]);
+        const SoundFontReadResult read = readSoundFont(writeSoundFont(font));
+        EXPECT_EQ(read.error, c.error) << soundFontErrorText(read.error);
+        if (read.font) {
+            EXPECT_EQ(read.font->version, 3);
+            EXPECT_TRUE(read.font->isCompressed(read.font->samples[1]));
+        }
+    }
 }
 
 }  // namespace

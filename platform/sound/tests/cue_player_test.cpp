@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +27,8 @@ class GatedDevice final : public CueDevice {
         bool opening = false;
         bool released = false;
         bool opens = true;
+        // How many opens fail before the device opens, once opens is true.
+        int failuresLeft = 0;
         int openCount = 0;
         std::vector<std::string> started;
         std::vector<std::thread::id> threads;
@@ -40,7 +43,14 @@ class GatedDevice final : public CueDevice {
         log_.opening = true;
         log_.changed.notify_all();
         // Gives up rather than hang the test when it is never released.
-        return log_.changed.wait_for(lock, kPatience, [this] { return log_.released; }) && log_.opens;
+        if (!log_.changed.wait_for(lock, kPatience, [this] { return log_.released; }) || !log_.opens) {
+            return false;
+        }
+        if (log_.failuresLeft > 0) {
+            --log_.failuresLeft;
+            return false;
+        }
+        return true;
     }
     void close() override {}
     void start(const std::string& path) override {
@@ -57,6 +67,18 @@ class GatedDevice final : public CueDevice {
     Log& log_;
 };
 
+// A clock that moves only when the test moves it.
+class ManualClock {
+  public:
+    [[nodiscard]] CuePlayer::Clock::time_point now() const {
+        return CuePlayer::Clock::time_point(CuePlayer::Clock::duration(ticks_.load()));
+    }
+    void advance(std::chrono::milliseconds by) { ticks_ += CuePlayer::Clock::duration(by).count(); }
+
+  private:
+    std::atomic<CuePlayer::Clock::rep> ticks_{1};
+};
+
 class CuePlayerTest : public ::testing::Test {
   protected:
     void waitUntilOpening() {
@@ -71,8 +93,14 @@ class CuePlayerTest : public ::testing::Test {
         log.changed.notify_all();
     }
 
+    [[nodiscard]] int openCount() {
+        const std::lock_guard lock(log.mutex);
+        return log.openCount;
+    }
+
     GatedDevice::Log log;
-    CuePlayer player{std::make_unique<GatedDevice>(log)};
+    ManualClock clock;
+    CuePlayer player{std::make_unique<GatedDevice>(log), [this] { return clock.now(); }};
 };
 
 TEST_F(CuePlayerTest, CuesReturnAtOnceWhileTheDeviceOpensAndTheNewestOneStarts) {
@@ -105,7 +133,7 @@ TEST_F(CuePlayerTest, EachCueOnAnOpenDeviceStartsInTheOrderAsked) {
     EXPECT_EQ(log.started, (std::vector<std::string>{"intro.wav", "click.wav"}));
 }
 
-TEST_F(CuePlayerTest, ADeviceThatDoesNotOpenPlaysNothingAndIsNotTriedAgain) {
+TEST_F(CuePlayerTest, ADeviceThatDoesNotOpenPlaysNothingAndIsNotTriedAgainWithinASecond) {
     log.opens = false;
     release();
     player.play("intro.wav");
@@ -116,6 +144,42 @@ TEST_F(CuePlayerTest, ADeviceThatDoesNotOpenPlaysNothingAndIsNotTriedAgain) {
     const std::lock_guard lock(log.mutex);
     EXPECT_TRUE(log.started.empty());
     EXPECT_EQ(log.openCount, 1);
+}
+
+TEST_F(CuePlayerTest, AFailedOpenIsTriedAgainByTheFirstCueASecondLater) {
+    log.failuresLeft = 1;
+    release();
+    player.play("intro.wav");
+    ASSERT_FALSE(player.deviceOpen());
+    clock.advance(CuePlayer::kRetryOpenAfter - std::chrono::milliseconds(1));
+    player.play("click.wav");
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(openCount(), 1) << "at most one try a second";
+    clock.advance(std::chrono::milliseconds(1));
+    player.play("pink.wav");
+    EXPECT_TRUE(player.playing());
+    EXPECT_TRUE(player.deviceOpen());
+    EXPECT_EQ(openCount(), 2);
+    const std::lock_guard lock(log.mutex);
+    EXPECT_EQ(log.started, std::vector<std::string>{"pink.wav"})
+        << "the cues of the silent second are dropped";
+}
+
+TEST_F(CuePlayerTest, ADeviceThatKeepsFailingIsTriedOnceASecondForAsLongAsCuesAreAsked) {
+    log.opens = false;
+    release();
+    // Many cues in each second, as a game can ask: one try a second, however many cues.
+    for (int second = 1; second <= 5; ++second) {
+        for (int cue = 0; cue < 4; ++cue) {
+            player.play("click.wav");
+            EXPECT_FALSE(player.playing());
+            clock.advance(std::chrono::milliseconds(200));
+        }
+        clock.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(openCount(), second);
+    }
+    const std::lock_guard lock(log.mutex);
+    EXPECT_TRUE(log.started.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "midi_writer.h"
+#include "silent_songs.h"
 
 namespace {
 
@@ -87,6 +88,13 @@ class RealPlayback : public ::testing::Test {
             if (!process->waitForFinished(5000)) process->kill();
             process->waitForFinished();
         }
+    }
+
+    // Stops the recording and gives its RMS.
+    double recordedRms() {
+        recorder.terminate();
+        recorder.waitForFinished(5000);
+        return rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
     }
 
     static bool waitForFile(const QString& path) {
@@ -173,9 +181,7 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
                 kMusicMilliseconds, static_cast<long long>(lines[2].second - lines[1].second),
                 static_cast<long long>(lines[3].second - lines[2].second));
 
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    const double rms = recordedRms();
     std::printf("recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the recording is silent";
 }
@@ -203,11 +209,100 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
                                   QStringLiteral("value FileName = \"%1\"").arg(song)}));
     EXPECT_EQ(exitCode, 0);
 
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const double rms = rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+    const double rms = recordedRms();
     std::printf("preview recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the preview was silent";
+}
+
+// Each song that sounds nothing, over the whole song and over a range: Completed when its time has
+// passed, no MidiError, and silence in the sink.
+TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
+    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
+    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
+    for (const mci::testing::SilentSong& song : mci::testing::silentSongs()) {
+        SCOPED_TRACE(song.what);
+        const QString path = dir.filePath(QString::fromUtf8(song.fileName.data(), song.fileName.size()));
+        mci::testing::writeFile(path.toStdString(), song.song);
+        if (song.onOrganOnlyBank) environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), organOnly);
+        const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                                  "put FileName \"%1\"\n"
+                                                  "call MidiPlay\n"
+                                                  "wait Completed 10000\n"
+                                                  "call MidiStop\n"
+                                                  "put PlayFrom 500\n"
+                                                  "put PlayTo 2000\n"
+                                                  "call MidiPlay\n"
+                                                  "wait Completed 10000\n"
+                                                  "call MidiStop\n"
+                                                  "soundfont\n"
+                                                  "destroy\n")
+                                       .arg(path));
+        environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
+        QStringList texts;
+        for (const auto& line : lines) texts << line.first;
+        ASSERT_EQ(texts.size(), 10) << texts.join(u'\n').toStdString();
+        const QStringList expected{
+            QStringLiteral("changed Filename"),    QStringLiteral("result MidiPlay = 0"),
+            QStringLiteral("event Completed"),     QStringLiteral("result MidiStop = 0"),
+            QStringLiteral("changed From"),        QStringLiteral("changed To"),
+            QStringLiteral("result MidiPlay = 0"), QStringLiteral("event Completed"),
+            QStringLiteral("result MidiStop = 0")};
+        EXPECT_EQ(texts.mid(0, 9), expected);
+        EXPECT_EQ(texts[9],
+                  QStringLiteral("soundfont \"%1\"")
+                      .arg(song.onOrganOnlyBank ? organOnly
+                                                : QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2")));
+        EXPECT_EQ(exitCode, 0);
+        // Completed never comes before the music's time has passed (less the ~90 ms the output renders
+        // ahead); how late it comes depends on the machine's load, and the offline tests of the
+        // service and the control hold it to 10 ms.
+        const qint64 whole = lines[2].second - lines[1].second;
+        const qint64 range = lines[7].second - lines[6].second;
+        EXPECT_GE(static_cast<double>(whole), mci::testing::kSilentSongMilliseconds - 100);
+        EXPECT_GE(range, 1500 - 100);
+        std::printf("%s: Completed %lld ms after MidiPlay (song %.0f ms), the range 500-2000 after %lld ms\n",
+                    std::string(song.what).c_str(), static_cast<long long>(whole),
+                    mci::testing::kSilentSongMilliseconds, static_cast<long long>(range));
+    }
+    const double rms = recordedRms();
+    std::printf("recorded RMS %.6f\n", rms);
+    EXPECT_LT(rms, 0.001) << "something sounded";
+}
+
+// The bank the control plays on: the user's when it reads, else Debian's default; nothing before
+// the first play.
+TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
+    const QString song = dir.filePath(QStringLiteral("song.mid"));
+    writeSong(song);
+    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
+    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
+    const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
+    mci::testing::writeFile(broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    const QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    const std::pair<QString, QString> cases[] = {{QString(), debian},
+                                                 {organOnly, organOnly},
+                                                 {broken, debian},
+                                                 {dir.filePath(QStringLiteral("missing.sf2")), debian}};
+    for (const auto& [chosen, used] : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), chosen);
+        const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                                  "soundfont\n"
+                                                  "put FileName \"%1\"\n"
+                                                  "call MidiPlay\n"
+                                                  "soundfont\n"
+                                                  "call MidiStop\n"
+                                                  "destroy\n")
+                                       .arg(song));
+        QStringList texts;
+        for (const auto& line : lines) texts << line.first;
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("soundfont none"), QStringLiteral("changed Filename"),
+                                      QStringLiteral("result MidiPlay = 0"),
+                                      QStringLiteral("soundfont \"%1\"").arg(used),
+                                      QStringLiteral("result MidiStop = 0")}));
+        EXPECT_EQ(exitCode, 0);
+    }
+    environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
 }
 
 TEST(HostHelp, ListsThePageCommands) {

@@ -1,0 +1,33 @@
+#include "sound_font_choice.h"
+
+#include <cstdlib>
+
+namespace mci {
+
+std::vector<std::string> soundFontCandidates() {
+    std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("SONARELLO_SOUNDFONT"); chosen != nullptr && *chosen != '\0') {
+        candidates.emplace_back(chosen);
+    }
+    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
+                             "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+        candidates.emplace_back(path);
+    }
+    return candidates;
+}
+
+std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates) {
+    for (const std::string& path : candidates) {
+        std::optional<MappedFile> file = MappedFile::open(path);
+        if (!file) {
+            continue;
+        }
+        SoundFontReadResult read = readSoundFont(file->bytes());
+        if (read.font) {
+            return OpenedSoundFont{path, std::move(*file), std::move(*read.font)};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace mci
