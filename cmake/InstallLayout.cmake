@@ -4,7 +4,9 @@
 #   <libdir>/sonarello/                 component libraries (found by the framework, never linked)
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
 #                                       (games/tavoliere in the Debian package, as Debian wants)
-#   <prefix>/bin/                       sonarello-host, tavoliere-engine
+#   <prefix>/bin/ (or games/)           tavoliere-engine, beside the game's link
+#   <prefix>/bin/                       sonarello-host
+#   share/man/man1, share/man/man6      the manual pages
 #   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
 #
 # Every path between our files is relative ($ORIGIN), so an installed prefix can move.
@@ -15,7 +17,7 @@ set(SONARELLO_SOVERSION 3)
 set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
 set(SONARELLO_PATH_VARIABLE "SONARELLO_COMPONENT_PATH")
 set(TAVOLIERE_PROGRAM_DIR "lib/tavoliere")
-set(TAVOLIERE_LAUNCHER_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder, under the prefix, of the game's launcher link")
+set(TAVOLIERE_LAUNCHER_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder, under the prefix, of the game's launcher link and tavoliere-engine")
 
 # The RPATH that leads from files installed in `from_dir` to our shared libraries.
 function(sonarello_rpath_from from_dir out_var)

@@ -133,7 +133,7 @@ class Player:
 
     def start(self, env):
         log = open(os.path.join(self.artifacts, "tavoliere.log"), "wb")
-        self.program = subprocess.Popen([os.path.join(self.prefix, "bin", "tavoliere")], env=env,
+        self.program = subprocess.Popen([installed_game_program(self.prefix, "tavoliere")], env=env,
                                         stdout=log, stderr=subprocess.STDOUT)
         self.note("program started")
 
@@ -359,6 +359,15 @@ def check_sound(recording, events):
     check(after_end < SILENT, f"sound went on after the program ended (RMS {after_end:.4f})")
 
 
+def installed_game_program(prefix, name):
+    """The game and its tool sit in games/ in Debian's layout, in bin/ in others."""
+    for folder in ("games", "bin"):
+        path = os.path.join(prefix, folder, name)
+        if os.path.exists(path):
+            return path
+    raise FileNotFoundError(f"{name} is in neither {prefix}/games nor {prefix}/bin")
+
+
 def install(build_dir, prefix, log_path):
     with open(log_path, "wb") as log:
         subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True, stdout=log,
@@ -390,7 +399,7 @@ def main():
         prefix = os.path.join(work, "prefix")
         install(args.build_dir, prefix, os.path.join(args.artifacts, "install.log"))
 
-    engine = game.Engine(os.path.join(prefix, "bin", "tavoliere-engine"))
+    engine = game.Engine(installed_game_program(prefix, "tavoliere-engine"))
     if not args.keys:
         moves, outcome = game.winning_game(engine)
         print(f"foretold game: {outcome} after {len(moves)} moves: "

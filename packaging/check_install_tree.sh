@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and checks the layout a desktop and the programs
 # rely on: the launcher, the game's folder with its cues and music, the libraries and the
-# component folder, RPATHs, the menu entry, the icon theme and the metainfo.
-# Usage: check_install_tree.sh BUILD_DIR APP_ID
+# component folder, RPATHs, the menu entry, the icon theme, the metainfo and the manual pages.
+# Usage: check_install_tree.sh BUILD_DIR APP_ID LAUNCHER_DIR
 set -uo pipefail
 
 build_dir=$1
 app_id=$2
+launcher_dir=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavoliere-install-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -24,17 +25,20 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
     exit 1
 fi
 
-# The game's launcher: a relative link into its folder, so the tree can move.
-link=$prefix/bin/tavoliere
+# The game's launcher: a relative link into its folder, so the tree can move; the game's tool
+# beside it.
+link=$prefix/$launcher_dir/tavoliere
 if [ ! -L "$link" ]; then
-    fail "bin/tavoliere is not a symbolic link"
+    fail "$launcher_dir/tavoliere is not a symbolic link"
 elif [ "$(readlink "$link")" != "../lib/tavoliere/tavoliere" ]; then
-    fail "bin/tavoliere points to $(readlink "$link"), not ../lib/tavoliere/tavoliere"
+    fail "$launcher_dir/tavoliere points to $(readlink "$link"), not ../lib/tavoliere/tavoliere"
 elif [ ! -x "$link" ] || [ -L "$programs/tavoliere" ]; then
-    fail "bin/tavoliere does not lead to an executable file"
+    fail "$launcher_dir/tavoliere does not lead to an executable file"
 fi
-for program in sonarello-host tavoliere-engine; do
-    [ -f "$prefix/bin/$program" ] && [ ! -L "$prefix/bin/$program" ] || fail "bin/$program is not a plain file"
+engine=$prefix/$launcher_dir/tavoliere-engine
+host=$prefix/bin/sonarello-host
+for program in "$engine" "$host"; do
+    [ -f "$program" ] && [ ! -L "$program" ] || fail "${program#"$prefix"/} is not a plain file"
 done
 
 # Everything the game opens by name sits beside it.
@@ -70,21 +74,21 @@ expect_runpath() {
 }
 to_libdir=$(realpath --relative-to="$programs" "$libdir")
 expect_runpath "$programs/tavoliere" "\$ORIGIN/$to_libdir"
-expect_runpath "$prefix/bin/sonarello-host" "\$ORIGIN/$(realpath --relative-to="$prefix/bin" "$libdir")"
+expect_runpath "$host" "\$ORIGIN/$(realpath --relative-to="$prefix/bin" "$libdir")"
 for elf in "$libdir"/libsonarello-*.so.3; do
     expect_runpath "$(realpath "$elf")" '$ORIGIN'
 done
 expect_runpath "$(realpath "$libdir/sonarello/libsonarello.so.3")" '$ORIGIN/..'
-runpath=$(runpath_of "$prefix/bin/tavoliere-engine")
+runpath=$(runpath_of "$engine")
 [ -z "$runpath" ] || fail "tavoliere-engine has RPATH '$runpath'; it links no library of ours"
 
 # The installed programs start through their launchers.
-"$prefix/bin/tavoliere-engine" evaluate 000000000000000000000000000000000000000000000000 \
+"$engine" evaluate 000000000000000000000000000000000000000000000000 \
     >"$work/engine.out" 2>&1 || fail "tavoliere-engine evaluate failed: $(cat "$work/engine.out")"
 printf 'create SonarelloLib.Sonarello\nget Repeat\ndestroy\n' >"$work/host.script"
 # Leak reports of a sanitized build are not this check's business.
 if ! HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "$prefix/bin/sonarello-host" --script "$work/host.script" >"$work/host.out" 2>&1; then
+    "$host" --script "$work/host.script" >"$work/host.out" 2>&1; then
     fail "sonarello-host could not create the installed component by default: $(cat "$work/host.out")"
 fi
 
@@ -118,6 +122,16 @@ else
         echo "note: appstreamcli is not installed; the metainfo was not validated"
     fi
 fi
+
+# A manual page for each program, compressed, that man reads without a warning.
+for page in man6/tavoliere.6 man6/tavoliere-engine.6 man1/sonarello-host.1; do
+    file=$prefix/share/man/$page.gz
+    if [ ! -f "$file" ]; then
+        fail "share/man/$page.gz is missing"
+    elif ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) || [ -n "$warnings" ]; then
+        fail "man reads share/man/$page.gz with complaints: $warnings"
+    fi
+done
 
 echo "installed tree:"
 (cd "$prefix" && find . -mindepth 1 | sort)

@@ -12,6 +12,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL tavoliere libsonarello3 libsonarello-dev python3-sonarello)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# Each package's description starts with its own synopsis line: no common summary (CPack would
+# put the project's description above every one).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_STRIP_FILES ON)
 # Library dependencies from dpkg-shlibdeps; our own libraries are found in the runtime package's
 # staging folder and named by the dependencies below.

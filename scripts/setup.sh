@@ -34,11 +34,24 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_preset PRESET: configures once (later builds re-run it when a CMake file changes), then builds.
-build_preset() {
+# The compiler cache, when the machine has one: it costs little on a first build and spares most
+# of every later one. A build folder keeps what it was first configured with.
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+    export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+fi
+
+# configure_preset PRESET: configures once; later builds re-run it when a CMake file changes.
+configure_preset() {
     local preset=$1
     if [ ! -f "$repo_root/build/$preset/CMakeCache.txt" ]; then
         (cd "$repo_root" && cmake --preset "$preset")
     fi
+}
+
+# build_preset PRESET: configures once, then builds.
+build_preset() {
+    local preset=$1
+    configure_preset "$preset"
     cmake --build "$repo_root/build/$preset" -j "$(nproc)"
 }

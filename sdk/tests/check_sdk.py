@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The Sonarello SDK as a host developer meets it: the release build installed into a prefix, the
-public headers, one copy of each layer per process, the example hosts in C, C++ and Python built
-with CMake and with pkg-config and run through a private sound server, and the Debian packages."""
+"""The Sonarello SDK as a host developer meets it: a build with the prefix /usr installed into a
+private prefix, the public headers, one copy of each layer per process, the example hosts in C,
+C++ and Python built with CMake and with pkg-config and run through a private sound server, and the
+Debian packages."""
 
 import argparse
 import glob
@@ -27,6 +28,11 @@ SONG_SECONDS = 1.5
 PROGRAM_ONLY_LAYERS = {"tavoliere_engine"}
 LAYERS = ["platform_registry", "platform_controls", "platform_components", "sonarello_api", "platform_mci",
           "platform_shell", "platform_sound", "sonarello_core", "game_windows", "tavoliere_engine"]
+
+
+# Warnings the packages once had and must not have again.
+FORBIDDEN_LINTIAN_WARNINGS = ("no-manual-page", "package-section-games-but-has-usr-bin",
+                              "manpage-has-errors-from-man", "description-synopsis-is-duplicated")
 
 
 class CheckFailed(Exception):
@@ -112,11 +118,8 @@ def check_host(command, parent):
 
 
 def install(args):
-    if not os.path.exists(os.path.join(args.release_build, "CMakeCache.txt")):
-        run(["cmake", "--preset", "release", "-S", args.source])
-    run(["cmake", "--build", args.release_build, "-j", str(os.cpu_count() or 2)])
     shutil.rmtree(args.prefix, ignore_errors=True)
-    run(["cmake", "--install", args.release_build, "--prefix", args.prefix])
+    run(["cmake", "--install", args.build, "--prefix", args.prefix])
     print(run(["find", args.prefix, "-path", "*/share/icons", "-prune", "-o", "-print"]))
 
 
@@ -174,11 +177,11 @@ def layers(args):
     contents = {elf: defined_text_symbols(elf, local_too=True) for elf in elfs}
     failures = []
     for layer in LAYERS:
-        objects = glob.glob(os.path.join(args.release_build, "**", "CMakeFiles", f"{layer}.dir", "**", "*.o"),
+        objects = glob.glob(os.path.join(args.build, "**", "CMakeFiles", f"{layer}.dir", "**", "*.o"),
                             recursive=True)
         own = set().union(*(defined_text_symbols(o, local_too=False) for o in objects)) if objects else set()
         if not own:
-            failures.append(f"{layer}: no object files in {args.release_build}")
+            failures.append(f"{layer}: no object files in {args.build}")
             continue
         holders = sorted(os.path.relpath(elf, args.prefix) for elf, symbols in contents.items()
                          if own & symbols)
@@ -259,10 +262,10 @@ def example_python(args):
 def debs(args):
     with tempfile.TemporaryDirectory(prefix="sonarello-debs-") as work:
         # In the build folder: dpkg-shlibdeps finds our libraries in the runtime package's staging there.
-        for old in glob.glob(os.path.join(args.release_build, "*.deb")):
+        for old in glob.glob(os.path.join(args.build, "*.deb")):
             os.remove(old)
-        run(["cpack", "-G", "DEB"], cwd=args.release_build)
-        for deb in glob.glob(os.path.join(args.release_build, "*.deb")):
+        run(["cpack", "-G", "DEB"], cwd=args.build)
+        for deb in glob.glob(os.path.join(args.build, "*.deb")):
             shutil.move(deb, work)
         packages = {p: glob.glob(os.path.join(work, f"{p}_*.deb")) for p in
                     ("tavoliere", "libsonarello3", "libsonarello-dev", "python3-sonarello")}
@@ -274,6 +277,15 @@ def debs(args):
         depends = {name: run(["dpkg-deb", "--field", found[0], "Depends"]) for name, found in packages.items()}
         if any("libsonarello3 (=" not in depends[p] for p in ("tavoliere", "libsonarello-dev", "python3-sonarello")):
             raise CheckFailed(f"package dependencies are missing: {depends}")
+        # Debian's layout: the game and its tool in /usr/games, a manual page for every program.
+        expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
+                                  "./usr/share/man/man6/tavoliere.6.gz", "./usr/share/man/man6/tavoliere-engine.6.gz"],
+                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz"]}
+        for name, paths in expected.items():
+            contents = run(["dpkg-deb", "--contents", packages[name][0]])
+            missing = [path for path in paths if path not in contents]
+            if missing:
+                raise CheckFailed(f"{name} lacks {', '.join(missing)} (is this build's prefix /usr?)")
         architecture = run(["dpkg-deb", "--field", packages["python3-sonarello"][0], "Architecture"]).strip()
         if architecture != "all":
             raise CheckFailed(f"python3-sonarello is for {architecture}, not all")
@@ -290,9 +302,10 @@ def debs(args):
         report = subprocess.run(["lintian", "--tag-display-limit", "0"] + [f[0] for f in packages.values()],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         print(report)
-        errors = [line for line in report.splitlines() if line.startswith("E:")]
+        errors = [line for line in report.splitlines()
+                  if line.startswith("E:") or any(f" {tag}" in line for tag in FORBIDDEN_LINTIAN_WARNINGS)]
         if errors:
-            raise CheckFailed("lintian reports errors:\n" + "\n".join(errors))
+            raise CheckFailed("lintian reports errors or warnings it must not:\n" + "\n".join(errors))
 
 
 def main():
@@ -300,7 +313,7 @@ def main():
     parser.add_argument("check", choices=["install", "headers", "layers", "example-cmake", "example-pkgconfig",
                                           "example-python", "debs"])
     parser.add_argument("--source", required=True)
-    parser.add_argument("--release-build", required=True)
+    parser.add_argument("--build", required=True, help="a built tree with the prefix /usr")
     parser.add_argument("--prefix", required=True)
     args = parser.parse_args()
     args.example = os.path.join(args.source, "examples", "sonarello-player")
