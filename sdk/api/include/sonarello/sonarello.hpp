@@ -79,10 +79,10 @@ class Player {
     // Called inside the raise; changes to `args` reach the raiser (by-reference arguments).
     using EventHandler = std::function<void(const Event& event, std::vector<Value>& args)>;
 
-    // A program id or class id; with `settings` (saveSettings() text, "" for none yet) the
-    // instance is loaded from them, without it is a new one with the defaults.
+    // A program id or class id, loaded from `settings` (saveSettings() text; "", the default, for
+    // none yet), as the Python module's Player() is; std::nullopt makes the designer's new instance.
     explicit Player(const std::string& className = SONARELLO_PROG_ID,
-                    const std::optional<std::string>& settings = std::nullopt) {
+                    const std::optional<std::string>& settings = std::string()) {
         check(sonarello_create(className.c_str(), settings ? settings->c_str() : nullptr, &handle_));
     }
     ~Player() {
