@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include "last_error.h"
 
@@ -36,8 +37,11 @@ std::int32_t ensureApplication() {
     static char* argv[] = {name, platformOption, offscreen, nullptr};
     static int argc = displayNamed() ? 1 : 3;
     static QApplication* const application = new QApplication(argc, argv);
+    // Two first calls at once: the thread that waited for the other to make it is not its thread.
+    if (QThread::currentThread() != application->thread())
+        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
     QApplication::setQuitOnLastWindowClosed(false);
-    return application != nullptr ? SONARELLO_OK : SONARELLO_E_NO_APPLICATION;
+    return SONARELLO_OK;
 }
 
 bool onInstanceThread() {
@@ -61,9 +65,12 @@ void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done, std::f
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (timeoutMs > 0) timer.start(timeoutMs);
-    if (wake != nullptr) *wake = [&loop] { loop.quit(); };
+    // A wait nested inside this one (from a slot of the host's) takes the wake-up for its turn and
+    // gives it back.
+    std::function<void()> outer;
+    if (wake != nullptr) outer = std::exchange(*wake, [&loop] { loop.quit(); });
     loop.exec();
-    if (wake != nullptr) *wake = nullptr;
+    if (wake != nullptr) *wake = std::move(outer);
 }
 
 }  // namespace sonarello_api

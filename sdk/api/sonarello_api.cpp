@@ -112,11 +112,23 @@ std::int32_t put(const sonarello_player* handle, components::DispId dispId, cons
     return result.ok() ? SONARELLO_OK : invokeFailure(result);
 }
 
+// Window calls need a display and may not run inside a callback.
+std::int32_t windowCheck(std::int32_t code) {
+    if (code != SONARELLO_OK) return code;
+    if (Player::callbackDepth() > 0)
+        return setLastError(SONARELLO_E_BUSY, "a window cannot open inside a callback");
+    if (!hasDisplay()) return setLastError(SONARELLO_E_NO_DISPLAY, "there is no display to show a window on");
+    return SONARELLO_OK;
+}
+
 std::int32_t call(const sonarello_player* handle, components::DispId dispId, sonarello_value* args,
                   std::int32_t argc, sonarello_value* result) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
     if (player == nullptr) return code;
+    // About opens a modal window, by its DISPID or its name alike.
+    if (dispId == SONARELLO_DISPID_ABOUT)
+        if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
     TextStore& texts = player->startCall();
     if (argc < 0 || (argc > 0 && args == nullptr))
         return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no arguments for the count given");
@@ -136,15 +148,6 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
         if (member->parameters[i].byReference) args[i] = toValue(arguments[i], texts);
     }
     return giveResult(invoked, texts, result);
-}
-
-// Window calls need a display and may not run inside a callback.
-std::int32_t windowCheck(std::int32_t code) {
-    if (code != SONARELLO_OK) return code;
-    if (Player::callbackDepth() > 0)
-        return setLastError(SONARELLO_E_BUSY, "a window cannot open inside a callback");
-    if (!hasDisplay()) return setLastError(SONARELLO_E_NO_DISPLAY, "there is no display to show a window on");
-    return SONARELLO_OK;
 }
 
 }  // namespace
@@ -218,6 +221,8 @@ std::int32_t sonarello_destroy(sonarello_player* player) {
     Instances& all = instances();
     auto node = all.live.extract(player);
     if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    // A wait on it, further down the stack, ends now and reports the instance destroyed.
+    if (node.mapped()->wakeWaiter) node.mapped()->wakeWaiter();
     if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
     all.destroyed.push_back(std::move(node.mapped()));
     all.reaper.start(0);

@@ -23,6 +23,8 @@ struct Heard {
     const char* newText = nullptr;
     bool destroyInside = false;
     std::int32_t destroyResult = 1;
+    bool aboutInside = false;
+    std::int32_t aboutResult = 1;
 };
 
 void hear(void* userData, sonarello_player* player, std::int32_t id, const char* name, sonarello_value* args,
@@ -39,6 +41,7 @@ void hear(void* userData, sonarello_player* player, std::int32_t id, const char*
             args[1] = {SONARELLO_TEXT, 0, heard.newText};
         }
     }
+    if (heard.aboutInside) heard.aboutResult = sonarello_call_by_name(player, "About", nullptr, 0, nullptr);
     if (heard.destroyInside) heard.destroyResult = sonarello_destroy(player);
 }
 
@@ -265,6 +268,14 @@ TEST_F(Api, InstanceDestroyedByItsOwnCallbackInsideAWait) {
     EXPECT_EQ(sonarello_get(player, SONARELLO_DISPID_ENABLED, nullptr), SONARELLO_E_DESTROYED);
 }
 
+TEST_F(Api, AWaitOnAnInstanceDestroyedMeanwhileEndsAtOnce) {
+    // The host's own timer destroys the instance while the wait, which has no limit, runs.
+    QTimer::singleShot(10, [this] { EXPECT_EQ(sonarello_destroy(player), SONARELLO_OK); });
+    sonarello_event event{};
+    EXPECT_EQ(sonarello_wait_event(player, -1, &event), SONARELLO_E_DESTROYED);
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &player), SONARELLO_OK);  // for TearDown
+}
+
 TEST_F(Api, CallsFromAnotherThreadFail) {
     std::int32_t code = 0;
     std::string reason;
@@ -282,6 +293,14 @@ TEST_F(Api, WindowsNeedADisplayAndCannotOpenInsideACallback) {
     // The tests run on the offscreen platform: no display.
     EXPECT_EQ(sonarello_show_property_pages(player), SONARELLO_E_NO_DISPLAY);
     EXPECT_EQ(sonarello_show_about(player), SONARELLO_E_NO_DISPLAY);
+    // About is a window call by its DISPID and its name too.
+    EXPECT_EQ(sonarello_call(player, SONARELLO_DISPID_ABOUT, nullptr, 0, nullptr), SONARELLO_E_NO_DISPLAY);
+    EXPECT_EQ(sonarello_call_by_name(player, "about", nullptr, 0, nullptr), SONARELLO_E_NO_DISPLAY);
+    Heard heard;
+    heard.aboutInside = true;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISECOMPLETED, nullptr, 0, nullptr), SONARELLO_OK);
+    EXPECT_EQ(heard.aboutResult, SONARELLO_E_BUSY);
     void* widget = nullptr;
     EXPECT_EQ(sonarello_widget(player, &widget), SONARELLO_OK);
     EXPECT_NE(widget, nullptr);

@@ -45,6 +45,21 @@ TEST(CppLayer, HandlerChangesByReferenceArgumentsAndTheQueueKeepsThem) {
     EXPECT_FALSE(player.waitEvent(20ms));
 }
 
+TEST(CppLayer, AHandlerThatReplacesItselfStillHandsBackItsChanges) {
+    sonarello::Player player;
+    int calls = 0;
+    player.onEvent([&](const sonarello::Event& /*event*/, std::vector<sonarello::Value>& args) {
+        ++calls;
+        player.onEvent({});  // frees the handler that is running
+        args[1] = std::string("changed by a handler that is gone, in a text too long to sit inline");
+    });
+    std::vector<sonarello::Value> args{7, "seven"};
+    player.call(SONARELLO_DISPID_RAISEERROR, args);
+    EXPECT_EQ(args[1].text(), "changed by a handler that is gone, in a text too long to sit inline");
+    player.call(SONARELLO_DISPID_RAISEERROR, args);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {
     sonarello::Player player(SONARELLO_PROG_ID, std::string());
     try {

@@ -142,7 +142,7 @@ class Player {
 
     // Every event goes to `handler` (an empty one clears it) and to the queue waitEvent reads.
     void onEvent(EventHandler handler) {
-        handler_ = handler ? std::make_unique<Handler>(Handler{std::move(handler), {}}) : nullptr;
+        handler_ = handler ? std::make_unique<Handler>(Handler{std::move(handler)}) : nullptr;
         check(sonarello_set_event_callback(handle_, handler_ ? &Player::dispatch : nullptr, handler_.get()));
     }
     // The oldest queued event, giving the component its turn meanwhile; nothing after `timeout`.
@@ -164,7 +164,6 @@ class Player {
   private:
     struct Handler {
         EventHandler function;
-        std::vector<Value> changed;  // the arguments as the handler left them, read after it returns
     };
 
     template <typename Invoke>
@@ -181,13 +180,17 @@ class Player {
     static void dispatch(void* userData, sonarello_player* /*player*/, std::int32_t id, const char* name,
                          sonarello_value* args, std::int32_t argc) noexcept {
         try {
-            Handler& handler = *static_cast<Handler*>(userData);
+            // The handler may destroy its Player or replace itself, so it runs from a copy, and the
+            // texts handed back live on in `kept` until the library has copied them.
+            const EventHandler function = static_cast<Handler*>(userData)->function;
             Event event{id, name, {}};
             for (std::int32_t i = 0; i < argc; ++i) event.args.push_back(Value::fromRaw(args[i]));
-            handler.changed = event.args;
-            handler.function(event, handler.changed);
-            for (std::size_t i = 0; i < static_cast<std::size_t>(argc) && i < handler.changed.size(); ++i)
-                args[i] = handler.changed[i].raw();
+            std::vector<Value> changed = event.args;
+            function(event, changed);
+            thread_local std::vector<Value> kept;
+            kept = std::move(changed);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(argc) && i < kept.size(); ++i)
+                args[i] = kept[i].raw();
         } catch (...) {
             // An exception cannot cross the C library; the event goes on unchanged.
         }
