@@ -177,7 +177,8 @@ int32_t sonarello_wait_event(sonarello_player* player, int32_t timeout_ms, sonar
  * value: no limit, it never returns). As the first call, it fixes the instance thread. */
 int32_t sonarello_process_events(int32_t timeout_ms);
 
-/* Modal windows: the property pages (OK, Cancel, Apply) and the About window. */
+/* Modal windows: the property pages (OK, Cancel, Apply) and the About window. The About method
+ * called by its DISPID or name is a window call too. */
 int32_t sonarello_show_property_pages(sonarello_player* player);
 int32_t sonarello_show_about(sonarello_player* player);
 /* For Qt hosts: the instance's window, a QWidget* to place in a layout. Once a parent the host
