@@ -154,7 +154,7 @@ QSize Sonarello::sizeHint() const { return {pixels(kWidthTwips), pixels(kHeightT
 
 void Sonarello::Paint() {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, facePicture().pixmap(devicePixelRatioF()));
+    painter.drawImage(0, 0, facePicture().image(devicePixelRatioF()));
     const int right = pixels(kWidthTwips);
     const int bottom = pixels(kHeightTwips);
     painter.setPen(QPen(palette().color(QPalette::Light), 2));

@@ -59,7 +59,8 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
       Image2(*this, {2280, 5160, 480, 480}, controls::Image::Fit::Natural),
       Image1(*this, {2280, 4200, 480, 480}, controls::Image::Fit::Natural),
       services_(services),
-      picture_(controls::LoadPicture(QStringLiteral(":/game/intro_sfondo.jpg"))) {
+      // The borderless window shows only the background's top-left corner.
+      picture_(controls::LoadPicture(QStringLiteral(":/game/intro_sfondo.jpg"), size())) {
     setBackColor(QColor(0x00, 0xFF, 0x00));
     setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/intro.ico")));
 
@@ -141,7 +142,7 @@ void Form4::showEvent(QShowEvent* event) {
 void Form4::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, picture_.pixmap(devicePixelRatioF()));
+        painter.drawImage(0, 0, picture_.image(devicePixelRatioF()));
     }
     controls::Form::paintEvent(event);
 }

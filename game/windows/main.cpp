@@ -1,5 +1,7 @@
 #include <sonarello/component_loader.h>
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <memory>
 
@@ -8,7 +10,14 @@
 #include "program_windows.h"
 #include "sound/sdl_sound_cue.h"
 
+namespace {
+// The allocator's own default, fixed: left to itself it raises the threshold after the first large
+// block is freed, and later decoded pictures and music samples stay in a heap it cannot shrink.
+constexpr int kMapBlocksFrom = 128 * 1024;
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    mallopt(M_MMAP_THRESHOLD, kMapBlocksFrom);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SdlSoundCue cues;

@@ -9,7 +9,7 @@ Image::Image(Form& form, const TwipsRect& box, Fit fit, bool border)
 
 void Image::setPicture(const Picture& picture) {
     picture_ = picture;
-    stretched_ = QPixmap();
+    stretched_ = QImage();
     if (fit_ == Fit::Natural && !picture_.isNull()) {
         const TwipsRect& old = box();
         const QSize size = picture_.size();
@@ -29,7 +29,7 @@ void Image::paint(QPainter& painter) const {
     const int inset = borderWidth();
     const QRect area = box.adjusted(inset, inset, -inset, -inset);
     const qreal deviceRatio = painter.device()->devicePixelRatioF();
-    const QPixmap shown = picture_.pixmap(deviceRatio);
+    const QImage shown = picture_.image(deviceRatio);
     if (!shown.isNull()) {
         const qreal ratio = shown.devicePixelRatio();
         if (ratio != deviceRatio) {
@@ -38,12 +38,15 @@ void Image::paint(QPainter& painter) const {
         if (fit_ == Fit::Stretch) {
             const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
             if (stretched_.size() != pixels || stretched_.devicePixelRatio() != ratio) {
-                stretched_ = shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                // Qt 6.4's smooth scaling crashes on a colour-table picture of pixel ratio 2.
+                const QImage source = shown.convertToFormat(
+                    shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                stretched_ = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 stretched_.setDevicePixelRatio(ratio);
             }
-            painter.drawPixmap(area.topLeft(), stretched_);
+            painter.drawImage(area.topLeft(), stretched_);
         } else {
-            painter.drawPixmap(area.topLeft(), shown);
+            painter.drawImage(area.topLeft(), shown);
         }
     }
     if (border_) {

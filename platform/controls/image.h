@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 
 #include "drawn_control.h"
 #include "pictures.h"
@@ -32,7 +32,7 @@ class PLATFORM_CONTROLS_EXPORT Image : public DrawnControl {
 
     Picture picture_;
     // The stretched picture, made once per picture, box size and density rather than at every paint.
-    mutable QPixmap stretched_;
+    mutable QImage stretched_;
     Fit fit_;
     bool border_;
 };

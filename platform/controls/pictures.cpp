@@ -24,11 +24,63 @@ bool WantsDouble(qreal devicePixelRatio) { return devicePixelRatio > 1; }
 
 QSize ReadSize(const QString& path) { return QImageReader(path).size(); }
 
+constexpr int kMostPaletteColours = 256;
+
+// The picture with a colour table, when it has no more colours than a table holds.
+std::optional<QImage> ToIndexed(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(source.size(), QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            // Neighbours mostly share their colour: look in the table only when it changes.
+            if (x > 0 && in[x] == in[x - 1]) {
+                out[x] = out[x - 1];
+                continue;
+            }
+            qsizetype index = palette.indexOf(in[x]);
+            if (index < 0) {
+                if (palette.size() == kMostPaletteColours) {
+                    return std::nullopt;
+                }
+                index = palette.size();
+                palette.append(in[x]);
+            }
+            out[x] = static_cast<uchar>(index);
+        }
+    }
+    indexed.setColorTable(palette);
+    return indexed;
+}
+
+// The smallest form that draws exactly as the decoded picture.
+QImage Compact(const QImage& picture) {
+    if (picture.isNull()) {
+        return picture;
+    }
+    if (std::optional<QImage> indexed = ToIndexed(picture)) {
+        return *std::move(indexed);
+    }
+    if (!picture.hasAlphaChannel()) {
+        return picture.convertToFormat(QImage::Format_RGB888);
+    }
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // Not through QPixmap's own file loading, whose cache would keep every picture for the whole run,
-// even those of a window that has been unloaded.
-QPixmap Decode(const QString& path) {
+// even those of a window that has been unloaded. Only the part shown is decoded: a JPEG reader
+// skips the rest of the file's rows.
+QImage Decode(const QString& path, const QSize& shown, int ratio) {
     QImageReader reader(path);
-    return QPixmap::fromImageReader(&reader);
+    if (shown.isValid()) {
+        reader.setClipRect(
+            QRect(QPoint(0, 0), shown * ratio).intersected(QRect(QPoint(0, 0), reader.size())));
+    }
+    QImage image = Compact(reader.read());
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 std::optional<QCursor> ReadPointer(const QString& path, int ratio) {
@@ -66,15 +118,17 @@ std::optional<QCursor> ReadPointer(const QString& path, int ratio) {
 struct Picture::Variants {
     QString path;  // empty for a picture made in memory
     QSize size;
+    QSize shown;  // invalid when all of it shows
     bool hasDouble = false;
+    std::optional<QPixmap> inMemory;
     // Decoded on first use.
-    std::optional<QPixmap> standard;
-    std::optional<QPixmap> doubled;
+    std::optional<QImage> standard;
+    std::optional<QImage> doubled;
 };
 
 Picture::Picture(const QPixmap& pixmap) : variants_(std::make_shared<Variants>()) {
     variants_->size = pixmap.deviceIndependentSize().toSize();
-    variants_->standard = pixmap;
+    variants_->inMemory = pixmap;
 }
 
 Picture::Picture(std::shared_ptr<Variants> variants) : variants_(std::move(variants)) {}
@@ -83,30 +137,37 @@ bool Picture::isNull() const { return !variants_ || variants_->size.isEmpty(); }
 
 QSize Picture::size() const { return variants_ ? variants_->size : QSize(); }
 
-QPixmap Picture::pixmap(qreal devicePixelRatio) const {
+QImage Picture::image(qreal devicePixelRatio) const {
     if (isNull()) {
         return {};
     }
     Variants& variants = *variants_;
+    if (variants.inMemory) {
+        return variants.inMemory->toImage();
+    }
     if (WantsDouble(devicePixelRatio) && variants.hasDouble) {
         if (!variants.doubled) {
-            QPixmap doubled = Decode(DoubleSizePath(variants.path));
-            doubled.setDevicePixelRatio(kDoubleRatio);
-            variants.doubled = doubled;
+            variants.doubled = Decode(DoubleSizePath(variants.path), variants.shown, kDoubleRatio);
         }
         if (!variants.doubled->isNull()) {
             return *variants.doubled;
         }
     }
     if (!variants.standard) {
-        variants.standard = Decode(variants.path);
+        variants.standard = Decode(variants.path, variants.shown, 1);
     }
     return *variants.standard;
 }
 
+QPixmap Picture::pixmap(qreal devicePixelRatio) const {
+    if (variants_ && variants_->inMemory) {
+        return *variants_->inMemory;
+    }
+    return QPixmap::fromImage(image(devicePixelRatio));
+}
+
 void Picture::releasePixels() const {
-    // A picture made in memory has no file to decode again.
-    if (variants_ && !variants_->path.isEmpty()) {
+    if (variants_) {
         variants_->standard.reset();
         variants_->doubled.reset();
     }
@@ -121,13 +182,14 @@ QString DoubleSizePath(const QString& path) {
     return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
-Picture LoadPicture(const QString& path) {
+Picture LoadPicture(const QString& path, const QSize& shown) {
     auto variants = std::make_shared<Picture::Variants>();
     variants->size = ReadSize(path);
     if (!variants->size.isValid()) {
         return {};
     }
     variants->path = path;
+    variants->shown = shown;
     variants->hasDouble = ReadSize(DoubleSizePath(path)) == variants->size * kDoubleRatio;
     return Picture(std::move(variants));
 }

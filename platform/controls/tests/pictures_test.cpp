@@ -95,7 +95,7 @@ TEST(Pictures, ReleasedPixelsAreHeldNowhereElseAndDecodedAgainForEveryCopy) {
     WritePicture(dir, "p.png", {10, 8}, Qt::red);
     const Picture picture = LoadPicture(dir.filePath("p.png"));
     const Picture copy = picture;
-    QPixmap drawn = picture.pixmap(1);
+    QImage drawn = picture.image(1);
     picture.releasePixels();
     EXPECT_TRUE(drawn.isDetached()) << "only the last draw still holds the decoded pixels";
     WritePicture(dir, "p.png", {10, 8}, Qt::blue);
@@ -106,6 +106,62 @@ TEST(Pictures, ReleasedPixelsAreHeldNowhereElseAndDecodedAgainForEveryCopy) {
     const Picture inMemory(pixmap);
     inMemory.releasePixels();
     EXPECT_EQ(inMemory.pixmap(1).cacheKey(), pixmap.cacheKey()) << "a picture made in memory is kept";
+}
+
+// A picture of the given format whose colours all differ when many is true, two otherwise.
+QImage Pattern(QSize size, QImage::Format format, bool many) {
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = image.hasAlphaChannel() ? 128 + (x % 2) * 127 : 255;
+            image.setPixelColor(
+                x, y,
+                many ? QColor(x % 256, (y + x / 256 * 50) % 256, (x * y) % 256, alpha)
+                     : ((x + y) % 2 == 0 ? QColor(200, 10, 10, alpha) : QColor(Qt::transparent)));
+        }
+    }
+    return image;
+}
+
+TEST(Pictures, KeptInTheSmallestFormThatDrawsTheSamePixels) {
+    const struct {
+        const char* name;
+        QImage picture;
+        QImage::Format kept;
+    } rows[] = {
+        {"two colours with transparency", Pattern({40, 30}, QImage::Format_ARGB32, false),
+         QImage::Format_Indexed8},
+        {"256 colours", Pattern({256, 1}, QImage::Format_RGB32, true), QImage::Format_Indexed8},
+        {"257 opaque colours", Pattern({257, 1}, QImage::Format_RGB32, true), QImage::Format_RGB888},
+        {"many translucent colours", Pattern({40, 30}, QImage::Format_ARGB32, true),
+         QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath("p.png");
+        ASSERT_TRUE(row.picture.save(path));
+        const QImage kept = LoadPicture(path).image(1);
+        EXPECT_EQ(kept.format(), row.kept);
+        // Drawing blends premultiplied pixels.
+        EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+TEST(Pictures, OnlyThePartShownIsKeptAtEachDensity) {
+    const QTemporaryDir dir;
+    const QImage standard = Pattern({60, 40}, QImage::Format_RGB32, true);
+    const QImage doubled = Pattern({120, 80}, QImage::Format_RGB32, true);
+    ASSERT_TRUE(standard.save(dir.filePath("p.png")));
+    ASSERT_TRUE(doubled.save(dir.filePath("p@2x.png")));
+    const Picture picture = LoadPicture(dir.filePath("p.png"), {25, 50});
+    EXPECT_EQ(picture.size(), QSize(60, 40)) << "the whole picture's size";
+    const QImage shown = picture.image(1);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), standard.copy(0, 0, 25, 40));
+    const QImage shownDoubled = picture.image(2);
+    EXPECT_EQ(shownDoubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(shownDoubled.convertToFormat(QImage::Format_RGB32), doubled.copy(0, 0, 50, 80));
 }
 
 TEST(Pictures, PictureInMemoryIsTheSameAtEveryDensity) {
