@@ -1,6 +1,5 @@
-#include <sonarello/component_loader.h>
-
 #include <malloc.h>
+#include <sonarello/component_loader.h>
 
 #include <QApplication>
 #include <memory>

@@ -119,7 +119,9 @@ struct Picture::Variants {
     QString path;  // empty for a picture made in memory
     QSize size;
     QSize shown;  // invalid when all of it shows
-    bool hasDouble = false;
+    // Whether the double-size variant is usable, found at the first draw on a dense screen, so that
+    // a standard screen never reads it.
+    std::optional<bool> hasDouble;
     std::optional<QPixmap> inMemory;
     // Decoded on first use.
     std::optional<QImage> standard;
@@ -145,7 +147,10 @@ QImage Picture::image(qreal devicePixelRatio) const {
     if (variants.inMemory) {
         return variants.inMemory->toImage();
     }
-    if (WantsDouble(devicePixelRatio) && variants.hasDouble) {
+    if (WantsDouble(devicePixelRatio) && !variants.hasDouble) {
+        variants.hasDouble = ReadSize(DoubleSizePath(variants.path)) == variants.size * kDoubleRatio;
+    }
+    if (WantsDouble(devicePixelRatio) && *variants.hasDouble) {
         if (!variants.doubled) {
             variants.doubled = Decode(DoubleSizePath(variants.path), variants.shown, kDoubleRatio);
         }
@@ -190,7 +195,6 @@ Picture LoadPicture(const QString& path, const QSize& shown) {
     }
     variants->path = path;
     variants->shown = shown;
-    variants->hasDouble = ReadSize(DoubleSizePath(path)) == variants->size * kDoubleRatio;
     return Picture(std::move(variants));
 }
 
