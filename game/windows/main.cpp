@@ -6,12 +6,12 @@
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
 #include "program_windows.h"
-#include "sound/sdl_sound_cue.h"
+#include "sound/system_sound_cue.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
-    sound::SdlSoundCue cues;
+    sound::SystemSoundCue cues;
     // Looks for nothing until the main window creates the component.
     components::ComponentLoader loader;
     windows::ProgramWindows windows(
