@@ -1,5 +1,6 @@
 #include <alsa/asoundlib.h>
 
+#include <cstddef>
 #include <optional>
 
 #include "runtime_library.h"

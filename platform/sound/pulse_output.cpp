@@ -1,6 +1,7 @@
 #include <pulse/simple.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "runtime_library.h"

@@ -1,5 +1,6 @@
 #include "system_cue_device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +19,8 @@ std::uint32_t LittleEndian(const char* bytes, int count) {
     return value;
 }
 
-bool ReadExactly(std::istream& in, char* out, std::size_t bytes) {
-    return static_cast<bool>(in.read(out, static_cast<std::streamsize>(bytes)));
+bool ReadExactly(std::FILE* file, char* out, std::size_t bytes) {
+    return std::fread(out, 1, bytes, file) == bytes;
 }
 
 // The format of a "fmt " chunk's first 16 bytes; none when it is not one we play.
@@ -40,39 +39,40 @@ std::optional<WaveFormat> ParseFormat(const std::array<char, kFmtBytes>& fmt) {
 
 }  // namespace
 
-WaveReader::WaveReader(std::unique_ptr<std::istream> in, WaveFormat format, std::uint32_t dataBytes)
-    : in_(std::move(in)), format_(format), dataLeft_(dataBytes) {}
+WaveReader::WaveReader(File file, WaveFormat format, std::uint32_t dataBytes)
+    : file_(std::move(file)), format_(format), dataLeft_(dataBytes) {}
 
 std::unique_ptr<WaveReader> WaveReader::open(const std::string& path) {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
         return nullptr;
     }
     return open(std::move(file));
 }
 
-std::unique_ptr<WaveReader> WaveReader::open(std::unique_ptr<std::istream> in) {
+std::unique_ptr<WaveReader> WaveReader::open(File file) {
+    std::FILE* in = file.get();
     std::array<char, 12> riff{};
-    if (!ReadExactly(*in, riff.data(), riff.size()) || std::string_view(riff.data(), 4) != "RIFF" ||
+    if (!ReadExactly(in, riff.data(), riff.size()) || std::string_view(riff.data(), 4) != "RIFF" ||
         std::string_view(&riff[8], 4) != "WAVE") {
         return nullptr;
     }
     std::optional<WaveFormat> format;
     std::array<char, 8> header{};
     // The chunks up to the samples; the RIFF size is not trusted, files cut short keep theirs.
-    while (ReadExactly(*in, header.data(), header.size())) {
+    while (ReadExactly(in, header.data(), header.size())) {
         const std::string_view id(header.data(), 4);
         const std::uint32_t size = LittleEndian(&header[4], 4);
         if (id == "data") {
             if (!format) {
                 return nullptr;
             }
-            return std::unique_ptr<WaveReader>(new WaveReader(std::move(in), *format, size));
+            return std::unique_ptr<WaveReader>(new WaveReader(std::move(file), *format, size));
         }
-        std::uint32_t skip = size + (size & 1U);  // chunks are padded to an even size
+        long skip = static_cast<long>(size) + (size & 1U);  // chunks are padded to an even size
         if (id == "fmt ") {
             std::array<char, kFmtBytes> fmt{};
-            if (size < kFmtBytes || !ReadExactly(*in, fmt.data(), fmt.size())) {
+            if (size < kFmtBytes || !ReadExactly(in, fmt.data(), fmt.size())) {
                 return nullptr;
             }
             format = ParseFormat(fmt);
@@ -81,7 +81,7 @@ std::unique_ptr<WaveReader> WaveReader::open(std::unique_ptr<std::istream> in) {
             }
             skip -= kFmtBytes;
         }
-        if (!in->ignore(skip)) {
+        if (std::fseek(in, skip, SEEK_CUR) != 0) {
             return nullptr;
         }
     }
@@ -94,8 +94,7 @@ std::size_t WaveReader::read(char* out, std::size_t frames) {
     if (wanted == 0) {
         return 0;
     }
-    in_->read(out, static_cast<std::streamsize>(wanted));
-    const auto got = static_cast<std::size_t>(in_->gcount());
+    const std::size_t got = std::fread(out, 1, wanted, file_.get());
     dataLeft_ = got < wanted ? 0 : dataLeft_ - static_cast<std::uint32_t>(got);
     return got / frameBytes;
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,11 +20,17 @@ struct WaveFormat {
 };
 
 // Reads the samples of a RIFF/WAVE file a block at a time, so a cue never holds its whole file.
+// Through C's stdio rather than iostreams, whose locale machinery the program has no other use for.
 class WaveReader {
   public:
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    using File = std::unique_ptr<std::FILE, CloseFile>;
+
     // Null for a missing file, or one that is not a PCM wave file in a format above.
     [[nodiscard]] static std::unique_ptr<WaveReader> open(const std::string& path);
-    [[nodiscard]] static std::unique_ptr<WaveReader> open(std::unique_ptr<std::istream> in);
+    [[nodiscard]] static std::unique_ptr<WaveReader> open(File file);
 
     [[nodiscard]] const WaveFormat& format() const { return format_; }
 
@@ -33,9 +39,9 @@ class WaveReader {
     std::size_t read(char* out, std::size_t frames);
 
   private:
-    WaveReader(std::unique_ptr<std::istream> in, WaveFormat format, std::uint32_t dataBytes);
+    WaveReader(File file, WaveFormat format, std::uint32_t dataBytes);
 
-    std::unique_ptr<std::istream> in_;
+    File file_;
     WaveFormat format_;
     std::uint32_t dataLeft_;
 };

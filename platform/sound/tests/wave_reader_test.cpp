@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,7 +49,11 @@ std::string CutData(std::uint32_t declared, const std::string& bytes) {
 const std::string kSamples = "\x01\x02\x03\x04\x05\x06\x07\x08";
 
 std::unique_ptr<WaveReader> Open(const std::string& bytes) {
-    return WaveReader::open(std::make_unique<std::istringstream>(bytes));
+    WaveReader::File file(std::tmpfile());
+    EXPECT_TRUE(file);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    std::rewind(file.get());
+    return WaveReader::open(std::move(file));
 }
 
 std::string ReadAll(WaveReader& reader, std::size_t framesAtATime) {
