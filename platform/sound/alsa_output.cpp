@@ -25,21 +25,9 @@ constexpr unsigned kLatencyMicroseconds = 60000;
 
 struct Alsa {
     SOUND_ALSA_FUNCTIONS(SOUND_FUNCTION_MEMBER)
-};
 
-// Loaded once for the process, at the first cue without a sound server. Null when it is not
-// installed.
-const Alsa* LoadAlsa() {
-    static const std::optional<Alsa> loaded = []() -> std::optional<Alsa> {
-        const RuntimeLibrary library("libasound.so.2");
-        Alsa functions;
-        if (library.loaded() SOUND_ALSA_FUNCTIONS(SOUND_FIND_FUNCTION)) {
-            return functions;
-        }
-        return std::nullopt;
-    }();
-    return loaded ? &*loaded : nullptr;
-}
+    bool findIn(const RuntimeLibrary& library) { return true SOUND_ALSA_FUNCTIONS(SOUND_FIND_FUNCTION); }
+};
 
 class AlsaOutput final : public SoundOutput {
   public:
@@ -102,7 +90,8 @@ class AlsaOutput final : public SoundOutput {
 }  // namespace
 
 std::unique_ptr<SoundOutput> OpenAlsaOutput(const std::string& device) {
-    const Alsa* alsa = LoadAlsa();
+    // At the first cue without a sound server.
+    const auto* alsa = LoadFunctions<Alsa>("libasound.so.2");
     if (alsa == nullptr) {
         return nullptr;
     }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 
 #include "runtime_library.h"
 #include "sound_output.h"
@@ -26,21 +25,9 @@ constexpr milliseconds kRequest{20};
 
 struct PulseSimple {
     SOUND_PULSE_FUNCTIONS(SOUND_FUNCTION_MEMBER)
-};
 
-// Loaded once for the process, at the first cue rather than at start: the client libraries cost
-// start-up time and memory. Null when they are not installed.
-const PulseSimple* LoadPulseSimple() {
-    static const std::optional<PulseSimple> loaded = []() -> std::optional<PulseSimple> {
-        const RuntimeLibrary library("libpulse-simple.so.0");
-        PulseSimple functions;
-        if (library.loaded() SOUND_PULSE_FUNCTIONS(SOUND_FIND_FUNCTION)) {
-            return functions;
-        }
-        return std::nullopt;
-    }();
-    return loaded ? &*loaded : nullptr;
-}
+    bool findIn(const RuntimeLibrary& library) { return true SOUND_PULSE_FUNCTIONS(SOUND_FIND_FUNCTION); }
+};
 
 std::uint32_t Bytes(const WaveFormat& format, milliseconds length) {
     return static_cast<std::uint32_t>(format.rate * length.count() / 1000 * format.frameBytes());
@@ -117,7 +104,8 @@ class PulseOutput final : public SoundOutput {
 }  // namespace
 
 std::unique_ptr<SoundOutput> OpenPulseOutput(const WaveFormat& format) {
-    const PulseSimple* pulse = LoadPulseSimple();
+    // At the first cue rather than at start: the client libraries cost start-up time and memory.
+    const auto* pulse = LoadFunctions<PulseSimple>("libpulse-simple.so.0");
     if (pulse == nullptr) {
         return nullptr;
     }

@@ -16,32 +16,26 @@ namespace sound {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PrivateSoundServer;
 
 constexpr auto kToneLength = 500ms;
 // About -26 dBFS: the tone is written at a quarter of full scale.
 constexpr double kHeard = 0.05;
 
-class LateSoundServerTest : public ::testing::Test {
+// The server is made before the player's first cue: the sound server's client reads its
+// environment then.
+class LateSoundServerTest : public testing::SoundServerTest {
   protected:
     void SetUp() override {
-        const std::string missing = PrivateSoundServer::missingTool();
-        if (!missing.empty()) {
-            GTEST_SKIP() << missing << " is not installed";
+        SoundServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        // Set before the player's first cue: the sound server's client reads them then.
-        server_ = std::make_unique<PrivateSoundServer>();
-        ASSERT_FALSE(server_->folder().empty());
         // No ALSA device either until the server is up, whatever the machine has.
         ::setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
         testing::WriteTone(server_->folder() / "tone.wav", testing::kServerRate * kToneLength.count() / 1000,
                            8192);
     }
-    void TearDown() override { server_.reset(); }
-
     [[nodiscard]] std::string tone() const { return (server_->folder() / "tone.wav").string(); }
-
-    std::unique_ptr<PrivateSoundServer> server_;
 };
 
 TEST_F(LateSoundServerTest, TheFirstCueAfterTheServerIsUpIsHeard) {

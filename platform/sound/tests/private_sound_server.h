@@ -3,6 +3,7 @@
 // A private PulseAudio server with a null sink whose monitor is recorded, for the tests of the
 // cues against a real sound server; the loudness of the recording read by sox. Everything it
 // starts is ended by its id when the test ends.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -184,6 +185,23 @@ class PrivateSoundServer {
     std::string socket_;
     std::unique_ptr<Child> server_;
     std::unique_ptr<Child> recorder_;
+};
+
+// The tests against a private sound server, which are skipped when a tool it needs is missing.
+// The server is made, not started: the clients of the process are led to it from then on.
+class SoundServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string missing = PrivateSoundServer::missingTool();
+        if (!missing.empty()) {
+            GTEST_SKIP() << missing << " is not installed";
+        }
+        server_ = std::make_unique<PrivateSoundServer>();
+        ASSERT_FALSE(server_->folder().empty());
+    }
+    void TearDown() override { server_.reset(); }
+
+    std::unique_ptr<PrivateSoundServer> server_;
 };
 
 }  // namespace sound::testing

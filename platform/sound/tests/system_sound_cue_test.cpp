@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::PrivateSoundServer;
 using testing::WriteTone;
 
 std::string Contents(const fs::path& path) {
@@ -149,14 +148,13 @@ TEST_F(AlsaCueTest, NoSoundDevicePlaysNothing) {
 }
 
 // A private PulseAudio server: its null sink takes the samples in real time, and is recorded.
-class PulseCueTest : public ::testing::Test {
+class PulseCueTest : public testing::SoundServerTest {
   protected:
     void SetUp() override {
-        const std::string missing = PrivateSoundServer::missingTool();
-        if (!missing.empty()) {
-            GTEST_SKIP() << missing << " is not installed";
+        SoundServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        server_ = std::make_unique<PrivateSoundServer>();
         ASSERT_TRUE(server_->start()) << "the sound server or its recording did not come up";
         // A quiet square tone, 5 s long, and a loud one.
         WriteTone(file("long.wav"), 22050 * 5, 2000, 22050);
@@ -164,11 +162,7 @@ class PulseCueTest : public ::testing::Test {
         WriteTone(file("loud.wav"), 44100 * 5, 16384);
         std::ofstream(file("broken.wav")) << "RIFF-not-a-wave";
     }
-    void TearDown() override { server_.reset(); }
-
     [[nodiscard]] std::string file(const char* name) const { return (server_->folder() / name).string(); }
-
-    std::unique_ptr<PrivateSoundServer> server_;
 };
 
 TEST_F(PulseCueTest, ACuePlaysAndANewCueTakesItsPlace) {
