@@ -32,8 +32,10 @@ computer does. Three levels of difficulty, sound cues, background MIDI music
 and a count of the games won since the program started.
 
 The package also holds tavoliere-engine, a command-line analyser of positions.")
-# The fonts and Qt's X11 platform plugin are read at run time, so no ELF dependency names them.
-set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins, libsdl2-2.0-0")
+# The fonts, Qt's X11 platform plugin and the sound cues' PulseAudio and ALSA client libraries are
+# opened at run time, so no ELF dependency names them.
+set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS
+    "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins, libpulse0, libasound2")
 
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_NAME "libsonarello3")
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_SECTION "libs")

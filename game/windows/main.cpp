@@ -7,7 +7,7 @@
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
 #include "program_windows.h"
-#include "sound/sdl_sound_cue.h"
+#include "sound/system_sound_cue.h"
 
 namespace {
 // The allocator's own default, fixed: left to itself it raises the threshold after the first large
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, kMapBlocksFrom);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
-    sound::SdlSoundCue cues;
+    sound::SystemSoundCue cues;
     // Looks for nothing until the main window creates the component.
     components::ComponentLoader loader;
     windows::ProgramWindows windows(

@@ -151,7 +151,7 @@ def headers(args):
     for name in names:
         with open(os.path.join(folder, name)) as f:
             text = f.read().lower()
-        for word in ("fluidsynth", "sdl", "<q", "registration.h", "window_proc.h", "registry.h", "components::"):
+        for word in ("fluidsynth", "sdl", "pulse/", "alsa/", "<q", "registration.h", "window_proc.h", "registry.h", "components::"):
             if word in text:
                 raise CheckFailed(f"include/sonarello/{name} mentions {word}")
     print(f"{len(names)} public headers compile alone: {' '.join(names)}")
@@ -277,6 +277,9 @@ def debs(args):
         depends = {name: run(["dpkg-deb", "--field", found[0], "Depends"]) for name, found in packages.items()}
         if any("libsonarello3 (=" not in depends[p] for p in ("tavoliere", "libsonarello-dev", "python3-sonarello")):
             raise CheckFailed(f"package dependencies are missing: {depends}")
+        # The sound cues open their client libraries at run time: only the package names them.
+        if any(library not in depends["tavoliere"] for library in ("libpulse0", "libasound2")):
+            raise CheckFailed(f"tavoliere does not depend on the sound cues' libraries: {depends['tavoliere']}")
         # Debian's layout: the game and its tool in /usr/games, a manual page for every program.
         expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
                                   "./usr/share/man/man6/tavoliere.6.gz", "./usr/share/man/man6/tavoliere-engine.6.gz"],

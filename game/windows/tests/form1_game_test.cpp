@@ -1,10 +1,8 @@
 #include <gtest/gtest-spi.h>
 
-#include <cstdlib>
-
 #include "evaluation.h"
 #include "form1_fixture.h"
-#include "sound/sdl_sound_cue.h"
+#include "sound/system_sound_cue.h"
 
 namespace windows {
 namespace {
@@ -296,16 +294,12 @@ TEST_F(Form1Test, LeavingDuringTheWaitKeepsTheColumnButtonsAsTheyAre) {
 // The real cue player with no wave files beside the program: the game goes on unchanged.
 class Form1WithoutWavesTest : public Form1Test {
   protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Form1Test::SetUp();
-    }
     sound::SoundCue& soundCues() override { return realCues; }
     [[nodiscard]] QString programDirectory() const override {
         return QStringLiteral("/nonexistent/tavoliere");
     }
 
-    sound::SdlSoundCue realCues;
+    sound::SystemSoundCue realCues;
 };
 
 TEST_F(Form1WithoutWavesTest, MissingWavesChangeNothing) {
