@@ -6,6 +6,7 @@
 
 #include "component_music_player.h"
 #include "controls/event_dispatch.h"
+#include "controls/font_configuration.h"
 #include "program_windows.h"
 #include "sound/system_sound_cue.h"
 
@@ -13,10 +14,15 @@ namespace {
 // The allocator's own default, fixed: left to itself it raises the threshold after the first large
 // block is freed, and later decoded pictures and music samples stay in a heap it cannot shrink.
 constexpr int kMapBlocksFrom = 128 * 1024;
+// The few threads (fonts, cues, sound server, music) allocate little and seldom: one heap for all
+// of them rather than one each, most of it left unused.
+constexpr int kHeaps = 1;
 }  // namespace
 
 int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, kMapBlocksFrom);
+    mallopt(M_ARENA_MAX, kHeaps);
+    const controls::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SystemSoundCue cues;
