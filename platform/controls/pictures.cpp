@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace controls {
@@ -26,32 +28,67 @@ QSize ReadSize(const QString& path) { return QImageReader(path).size(); }
 
 constexpr int kMostPaletteColours = 256;
 
+// The colours met so far and their places in the table, looked up by a hash of the colour.
+class PaletteIndex {
+  public:
+    // The colour's place, added if new; -1 once the table is full.
+    int indexOf(QRgb colour) {
+        std::size_t slot = Hash(colour);
+        while (slots_[slot] != kEmpty) {
+            if (palette_[slots_[slot]] == colour) {
+                return slots_[slot];
+            }
+            slot = (slot + 1) % kSlots;
+        }
+        if (palette_.size() == kMostPaletteColours) {
+            return -1;
+        }
+        slots_[slot] = static_cast<std::int16_t>(palette_.size());
+        palette_.append(colour);
+        return slots_[slot];
+    }
+    [[nodiscard]] const QList<QRgb>& palette() const { return palette_; }
+
+  private:
+    // Four times the colours it can hold: probes stay short.
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::int16_t kEmpty = -1;
+    static std::size_t Hash(QRgb colour) { return (colour * 2654435761U) >> 22U; }
+
+    std::array<std::int16_t, kSlots> slots_ = MakeEmpty();
+    QList<QRgb> palette_;
+
+    static constexpr std::array<std::int16_t, kSlots> MakeEmpty() {
+        std::array<std::int16_t, kSlots> table{};
+        table.fill(kEmpty);
+        return table;
+    }
+};
+
 // The picture with a colour table, when it has no more colours than a table holds.
 std::optional<QImage> ToIndexed(const QImage& picture) {
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    // Both 32-bit forms hold each pixel as a QRgb, opaque ones with alpha 255.
+    const bool asRgb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage source = asRgb ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     QImage indexed(source.size(), QImage::Format_Indexed8);
-    QList<QRgb> palette;
+    PaletteIndex colours;
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         uchar* out = indexed.scanLine(y);
         for (int x = 0; x < source.width(); ++x) {
-            // Neighbours mostly share their colour: look in the table only when it changes.
+            // Neighbours mostly share their colour.
             if (x > 0 && in[x] == in[x - 1]) {
                 out[x] = out[x - 1];
                 continue;
             }
-            qsizetype index = palette.indexOf(in[x]);
+            const int index = colours.indexOf(in[x]);
             if (index < 0) {
-                if (palette.size() == kMostPaletteColours) {
-                    return std::nullopt;
-                }
-                index = palette.size();
-                palette.append(in[x]);
+                return std::nullopt;
             }
             out[x] = static_cast<uchar>(index);
         }
     }
-    indexed.setColorTable(palette);
+    indexed.setColorTable(colours.palette());
     return indexed;
 }
 
