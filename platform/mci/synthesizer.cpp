@@ -131,7 +131,14 @@ void Synthesizer::releasePrograms() {
 }
 
 void Synthesizer::silence() {
+    constexpr int kBlock = 64;
+    std::array<float, kBlock> left{};
+    std::array<float, kBlock> right{};
     fluid_synth_all_sounds_off(synth_, -1);
+    // The library ends the stopped voices at the next block. A reset before that would leave some of
+    // them counted as playing for good, holding their samples: the bank could never be freed, and
+    // each open would keep another copy of its samples.
+    fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
     // The reset would select the default instruments on every channel; with the bank out of reach
     // it selects none.
     if (soundBankId_ != FLUID_FAILED) {
@@ -141,13 +148,10 @@ void Synthesizer::silence() {
     if (soundBankId_ != FLUID_FAILED) {
         fluid_synth_set_bank_offset(synth_, soundBankId_, 0);
     }
-    // Released voices and the reverb still ring for up to a second; render that away here, where no
-    // one listens, rather than at the start of the next open.
-    constexpr int kBlock = 64;
+    // The reverb still rings for up to a second; render that away here, where no one listens, rather
+    // than at the start of the next open.
     constexpr int kMaxBlocks = 2 * kSampleRate / kBlock;
     constexpr float kQuiet = 1e-6F;
-    std::array<float, kBlock> left{};
-    std::array<float, kBlock> right{};
     for (int block = 0; block < kMaxBlocks; ++block) {
         fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
         const auto loud = [](float sample) { return std::abs(sample) > kQuiet; };
