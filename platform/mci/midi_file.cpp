@@ -16,6 +16,11 @@ constexpr std::size_t kHeaderBytes = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::uint32_t kMaxTick = INT32_MAX;  // the player counts ticks in an int
 constexpr std::uint8_t kBankSelect = 0;        // the controller; its fine part (32) selects nothing here
+constexpr std::uint8_t kSustainPedal = 64;
+constexpr std::uint8_t kSostenutoPedal = 66;
+constexpr std::uint8_t kParameterNumberFine = 98;  // non-registered, with 99
+constexpr std::uint8_t kParameterNumberCoarse = 99;
+constexpr std::uint8_t kPedalDown = 64;  // the synthesizer's threshold
 
 std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
@@ -69,13 +74,100 @@ class ChannelStarts {
     std::array<std::optional<EventPlace>, kMidiChannels> firstProgram_;
 };
 
+// The events that start and end notes, in the order the player sends them once sorted.
+struct HoldEvent {
+    enum class Kind : std::uint8_t { NoteOn, NoteOff, PedalDown, PedalUp };
+    EventPlace place;
+    Kind kind = Kind::NoteOn;
+    std::uint8_t channel = 0;
+    std::uint8_t number = 0;  // the key, or the pedal's controller
+    std::uint8_t velocity = 0;
+};
+
+struct SongEvents {
+    std::vector<HoldEvent> holds;
+    bool nonRegisteredParameters = false;
+};
+
+// When each note sounds, by start. A note-off ends the earliest sounding note of its key; while a
+// pedal is down it ends the note when the last pedal lifts instead, which may be later than the
+// synthesizer lets it ring (a sostenuto pedal holds fewer notes) but never earlier.
+std::vector<NoteSpan> noteSpans(std::vector<HoldEvent> events, const TempoMap& tempo,
+                                std::uint32_t lengthTicks) {
+    std::sort(events.begin(), events.end(),
+              [](const HoldEvent& a, const HoldEvent& b) { return a.place < b.place; });
+    struct ChannelHolds {
+        std::array<std::vector<NoteSpan>, 128> sounding;  // the notes on each key, earliest first
+        std::bitset<2> pedals;                            // sustain, sostenuto
+        std::vector<NoteSpan> held;                       // the notes the pedals hold
+    };
+    std::vector<NoteSpan> spans;
+    const auto ended = [&spans](NoteSpan note, float at) {
+        note.end = at;
+        spans.push_back(note);
+    };
+    std::vector<ChannelHolds> channels(kMidiChannels);
+    for (const HoldEvent& event : events) {
+        ChannelHolds& channel = channels.at(event.channel);
+        const auto at = static_cast<float>(tempo.millisecondsAt(event.place.tick));
+        switch (event.kind) {
+            case HoldEvent::Kind::NoteOn:
+                channel.sounding.at(event.number)
+                    .push_back({at, at, event.channel, event.number, event.velocity});
+                break;
+            case HoldEvent::Kind::NoteOff: {
+                std::vector<NoteSpan>& notes = channel.sounding.at(event.number);
+                if (notes.empty()) {
+                    break;
+                }
+                if (channel.pedals.any()) {
+                    channel.held.push_back(notes.front());
+                } else {
+                    ended(notes.front(), at);
+                }
+                notes.erase(notes.begin());
+                break;
+            }
+            case HoldEvent::Kind::PedalDown:
+            case HoldEvent::Kind::PedalUp:
+                channel.pedals[event.number == kSustainPedal ? 0 : 1] =
+                    event.kind == HoldEvent::Kind::PedalDown;
+                if (channel.pedals.none()) {
+                    for (const NoteSpan& note : channel.held) {
+                        ended(note, at);
+                    }
+                    channel.held.clear();
+                }
+                break;
+        }
+    }
+    const auto end = static_cast<float>(tempo.millisecondsAt(lengthTicks));
+    for (const ChannelHolds& channel : channels) {
+        for (const std::vector<NoteSpan>& notes : channel.sounding) {
+            for (const NoteSpan& note : notes) {
+                ended(note, end);
+            }
+        }
+        for (const NoteSpan& note : channel.held) {
+            ended(note, end);
+        }
+    }
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const NoteSpan& a, const NoteSpan& b) { return a.start < b.start; });
+    return spans;
+}
+
 // Reads one track chunk's events, collecting its tempo changes, its length in ticks and where its
 // channels start.
 class TrackReader {
   public:
     TrackReader(std::span<const std::uint8_t> track, std::uint32_t trackIndex, ChannelStarts& channelStarts,
-                SongSounds& sounds)
-        : track_(track), trackIndex_(trackIndex), channelStarts_(channelStarts), sounds_(sounds) {}
+                SongSounds& sounds, SongEvents& events)
+        : track_(track),
+          trackIndex_(trackIndex),
+          channelStarts_(channelStarts),
+          sounds_(sounds),
+          events_(events) {}
 
     Error read(std::vector<TempoChange>& tempos, std::uint32_t& lengthTicks) {
         std::uint32_t tick = 0;
@@ -167,14 +259,23 @@ class TrackReader {
         const std::uint8_t first = track_[pos_ - count];
         const std::uint8_t last = track_[pos_ - 1];
         // A note-on of velocity 0 is a note-off.
+        using Kind = HoldEvent::Kind;
         if (kind == 0x90 && last != 0) {
             channelStarts_.noteAt(channel, place);
             sounds.velocitiesByKey.at(first).set(last);
+            events_.holds.push_back({place, Kind::NoteOn, channel, first, last});
+        } else if (kind == 0x80 || kind == 0x90) {
+            events_.holds.push_back({place, Kind::NoteOff, channel, first});
         } else if (kind == 0xC0) {
             channelStarts_.programAt(channel, place);
             sounds.programs.set(first);
         } else if (kind == 0xB0 && first == kBankSelect) {
             sounds.banks.set(last);
+        } else if (kind == 0xB0 && (first == kSustainPedal || first == kSostenutoPedal)) {
+            events_.holds.push_back(
+                {place, last >= kPedalDown ? Kind::PedalDown : Kind::PedalUp, channel, first});
+        } else if (kind == 0xB0 && (first == kParameterNumberFine || first == kParameterNumberCoarse)) {
+            events_.nonRegisteredParameters = true;
         }
         return Error::None;
     }
@@ -239,6 +340,7 @@ class TrackReader {
     std::uint32_t trackIndex_;
     ChannelStarts& channelStarts_;
     SongSounds& sounds_;
+    SongEvents& events_;
     std::size_t pos_ = 0;
 };
 
@@ -289,6 +391,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     std::uint32_t lengthTicks = 0;
     ChannelStarts channelStarts;
     SongSounds sounds;
+    SongEvents events;
     for (ChannelSounds& channel : sounds.channels) {
         channel.banks.set(0);
     }
@@ -308,7 +411,8 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
         // after an earlier track's at the same tick, as the player applies them.
         const auto previous = static_cast<std::ptrdiff_t>(tempos.size());
         std::uint32_t trackTicks = 0;
-        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts, sounds);
+        TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts, sounds,
+                           events);
         if (const Error error = reader.read(tempos, trackTicks); error != Error::None) {
             return failed(error);
         }
@@ -325,11 +429,16 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
         }
     }
     MidiSong song{std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)), lengthTicks, defaults,
-                  sounds};
+                  TempoMap(static_cast<std::uint16_t>(division), std::move(tempos)),
+                  lengthTicks,
+                  defaults,
+                  sounds,
+                  {},
+                  events.nonRegisteredParameters};
     if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
         return failed(Error::TooLong);
     }
+    song.notes = noteSpans(std::move(events.holds), song.tempo, lengthTicks);
     return {std::move(song), Error::None};
 }
 

@@ -37,6 +37,17 @@ struct SongSounds {
     bool hasSystemExclusive = false;
 };
 
+// When a note sounds, in milliseconds from the start: from its note-on to its note-off, or to the
+// lifting of the sustain or sostenuto pedal that holds it then, or to the end of the song. Floats,
+// since a long song has many notes: to the millisecond for four hours.
+struct NoteSpan {
+    float start = 0;
+    float end = 0;
+    std::uint8_t channel = 0;
+    std::uint8_t key = 0;
+    std::uint8_t velocity = 0;
+};
+
 // A standard MIDI file that passed every check, ready for the synthesizer's player.
 struct MidiSong {
     std::vector<std::uint8_t> bytes;  // the file exactly as read
@@ -46,6 +57,9 @@ struct MidiSong {
     // events (by tick, then by track): they play the General MIDI default instrument.
     ChannelSet channelsNeedingDefaultProgram;
     SongSounds sounds;
+    std::vector<NoteSpan> notes;  // by start
+    // Non-registered parameter numbers may change any generator, a release time among them.
+    bool hasNonRegisteredParameters = false;
     [[nodiscard]] double lengthMilliseconds() const { return tempo.millisecondsAt(lengthTicks); }
 };
 

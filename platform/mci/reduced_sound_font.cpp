@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "sound_font_zones.h"
+
 namespace mci {
 namespace {
 
@@ -14,82 +16,15 @@ constexpr std::uint16_t kDrumBank = 128;
 // The standard's silence after each sample's points.
 constexpr std::size_t kPadPoints = 46;
 
-using KeyVelocities = std::array<std::bitset<128>, 128>;
-
 void add(KeyVelocities& into, const KeyVelocities& from) {
     for (std::size_t key = 0; key < into.size(); ++key) {
         into.at(key) |= from.at(key);
     }
 }
 
-// The keys and velocities a zone answers, as the synthesizer reads them: a key range only as the
-// first generator, a velocity range only after nothing but key ranges. Anything else answers all.
-struct ZoneRanges {
-    std::uint8_t keyLow = 0;
-    std::uint8_t keyHigh = 127;
-    std::uint8_t velocityLow = 0;
-    std::uint8_t velocityHigh = 127;
-
-    explicit ZoneRanges(std::span<const SoundFont::Generator> generators) {
-        bool onlyKeyRanges = true;
-        for (std::size_t i = 0; i < generators.size() && onlyKeyRanges; ++i) {
-            const SoundFont::Generator& g = generators[i];
-            const auto low = static_cast<std::uint8_t>(g.amount & 0xFFU);
-            const auto high = static_cast<std::uint8_t>(g.amount >> 8U);
-            if (g.operation == SoundFont::kKeyRange) {
-                if (i == 0 && low <= high && high < 128) {
-                    keyLow = low;
-                    keyHigh = high;
-                }
-            } else {
-                if (g.operation == SoundFont::kVelocityRange && low <= high && high < 128) {
-                    velocityLow = low;
-                    velocityHigh = high;
-                }
-                onlyKeyRanges = false;
-            }
-        }
-    }
-
-    // The notes of `played` inside the ranges.
-    [[nodiscard]] KeyVelocities within(const KeyVelocities& played) const {
-        std::bitset<128> velocities;
-        for (int v = velocityLow; v <= velocityHigh; ++v) {
-            velocities.set(static_cast<std::size_t>(v));
-        }
-        KeyVelocities inside{};
-        for (int key = keyLow; key <= keyHigh; ++key) {
-            inside.at(static_cast<std::size_t>(key)) = played.at(static_cast<std::size_t>(key)) & velocities;
-        }
-        return inside;
-    }
-};
-
 bool any(const KeyVelocities& notes) {
     return std::any_of(notes.begin(), notes.end(), [](const std::bitset<128>& v) { return v.any(); });
 }
-
-// One level of the font: presets over instruments, or instruments over samples.
-struct Level {
-    const std::vector<SoundFont::Zone>& zones;
-    const std::vector<SoundFont::Generator>& generators;
-    const std::vector<SoundFont::Modulator>& modulators;
-    std::uint16_t terminal;  // the generator that names the level below
-
-    [[nodiscard]] std::span<const SoundFont::Generator> generatorsOf(std::size_t zone) const {
-        return std::span(generators)
-            .subspan(zones[zone].firstGenerator, zones[zone + 1].firstGenerator - zones[zone].firstGenerator);
-    }
-    // The index the zone names in the level below, if it names one.
-    [[nodiscard]] std::optional<std::uint16_t> target(std::size_t zone) const {
-        for (const SoundFont::Generator& g : generatorsOf(zone)) {
-            if (g.operation == terminal) {
-                return g.amount;
-            }
-        }
-        return std::nullopt;
-    }
-};
 
 // Chooses the zones of one preset or instrument (zones first..last) that `notes` reach, and adds the
 // notes each one passes on to `below`. Zones that name nothing stay: the first is the global zone. If
@@ -149,42 +84,11 @@ void closeLevel(const Level& level, std::vector<SoundFont::Zone>& zones,
 
 // The notes each preset of `font` can be asked to play.
 std::map<std::size_t, KeyVelocities> selectPresets(const SoundFont& font, const SongSounds& sounds) {
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> byNumber;
-    for (std::size_t i = 0; i + 1 < font.presets.size(); ++i) {
-        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(i);
-    }
+    const std::array<std::vector<std::size_t>, kMidiChannels> byChannel = selectablePresets(font, sounds);
     std::map<std::size_t, KeyVelocities> selected;
-    for (std::size_t c = 0; c < sounds.channels.size(); ++c) {
-        const ChannelSounds& channel = sounds.channels.at(c);
-        std::bitset<128> programs = channel.programs;
-        if (sounds.hasSystemExclusive && channel.soundsNotes()) {
-            programs.set(0);  // a reset gives every channel its default
-        }
-        const auto select = [&](std::uint16_t bank, std::uint16_t program) {
-            const auto found = byNumber.find({bank, program});
-            if (found == byNumber.end()) {
-                return false;
-            }
-            for (const std::size_t preset : found->second) {
-                add(selected[preset], channel.velocitiesByKey);
-            }
-            return true;
-        };
-        for (std::uint16_t program = 0; program < 128; ++program) {
-            if (!programs[program]) {
-                continue;
-            }
-            if (c == kDrumChannel || sounds.hasSystemExclusive) {
-                static_cast<void>(select(kDrumBank, program) || select(kDrumBank, 0));
-            }
-            if (c == kDrumChannel && !sounds.hasSystemExclusive) {
-                continue;
-            }
-            for (std::uint16_t bank = 0; bank < 128; ++bank) {
-                if (channel.banks[bank]) {
-                    static_cast<void>(select(bank, program) || select(0, program) || select(0, 0));
-                }
-            }
+    for (std::size_t c = 0; c < byChannel.size(); ++c) {
+        for (const std::size_t preset : byChannel.at(c)) {
+            add(selected[preset], sounds.channels.at(c).velocitiesByKey);
         }
     }
     return selected;
@@ -340,6 +244,50 @@ void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<
 }
 
 }  // namespace
+
+std::array<std::vector<std::size_t>, kMidiChannels> selectablePresets(const SoundFont& font,
+                                                                      const SongSounds& sounds) {
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> byNumber;
+    for (std::size_t i = 0; i + 1 < font.presets.size(); ++i) {
+        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(i);
+    }
+    std::array<std::vector<std::size_t>, kMidiChannels> selected;
+    for (std::size_t c = 0; c < sounds.channels.size(); ++c) {
+        const ChannelSounds& channel = sounds.channels.at(c);
+        std::vector<std::size_t>& presets = selected.at(c);
+        std::bitset<128> programs = channel.programs;
+        if (sounds.hasSystemExclusive && channel.soundsNotes()) {
+            programs.set(0);  // a reset gives every channel its default
+        }
+        const auto select = [&](std::uint16_t bank, std::uint16_t program) {
+            const auto found = byNumber.find({bank, program});
+            if (found == byNumber.end()) {
+                return false;
+            }
+            presets.insert(presets.end(), found->second.begin(), found->second.end());
+            return true;
+        };
+        for (std::uint16_t program = 0; program < 128; ++program) {
+            if (!programs[program]) {
+                continue;
+            }
+            if (c == kDrumChannel || sounds.hasSystemExclusive) {
+                static_cast<void>(select(kDrumBank, program) || select(kDrumBank, 0));
+            }
+            if (c == kDrumChannel && !sounds.hasSystemExclusive) {
+                continue;
+            }
+            for (std::uint16_t bank = 0; bank < 128; ++bank) {
+                if (channel.banks[bank]) {
+                    static_cast<void>(select(bank, program) || select(0, program) || select(0, 0));
+                }
+            }
+        }
+        std::sort(presets.begin(), presets.end());
+        presets.erase(std::unique(presets.begin(), presets.end()), presets.end());
+    }
+    return selected;
+}
 
 std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole, const SongSounds& sounds) {
     const Level presets{whole.presetZones, whole.presetGenerators, whole.presetModulators,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -8,6 +10,13 @@
 #include "sound_font.h"
 
 namespace mci {
+
+// The presets of `font` that the synthesizer can select for each channel of a song that sounds
+// `sounds`, by their index: channel 10 (and, after system exclusive messages, any channel) looks in
+// bank 128, then at bank 128 program 0; the others look at their bank and program, then program in
+// bank 0, then bank 0 program 0.
+[[nodiscard]] std::array<std::vector<std::size_t>, kMidiChannels> selectablePresets(const SoundFont& font,
+                                                                                    const SongSounds& sounds);
 
 // The SoundFont file that sounds `sounds` exactly as `whole` does, holding only the presets that the
 // synthesizer can select for them, the zones that their notes reach, and those zones' instruments and

@@ -106,6 +106,8 @@ class SequencerService final : public Service {
             synthesizer->release();
             return error;
         }
+        // Only the load needs to know when each note sounds.
+        read.song->notes = {};
         OpenDevice device{name,        nextDeviceId_++,
                           synthesizer, std::make_shared<const MidiSong>(std::move(*read.song)),
                           nullptr,     nullptr};

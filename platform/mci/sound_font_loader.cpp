@@ -114,34 +114,46 @@ void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) 
     fluid_synth_add_sfloader(synth, loader);  // the synthesizer owns it now
 }
 
-SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
-                               const SongSounds& sounds) {
-    SoundFontLoad load;
-    std::vector<std::uint8_t> reduced;
-    MemoryFiles& files = MemoryFiles::instance();
-    std::string name;
+SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates, const SongSounds& sounds) {
     try {
         std::optional<OpenedSoundFont> opened = openSoundFont(candidates);
         if (!opened) {
-            return {Error::NoSoundBank, FLUID_FAILED, {}};
+            return {Error::NoSoundBank, {}, {}};
         }
         std::optional<std::vector<std::uint8_t>> part = reducedSoundFont(opened->font, sounds);
         if (!part) {
-            return {Error::NoSoundBank, FLUID_FAILED, {}};
+            return {Error::NoSoundBank, {}, {}};
         }
-        reduced = std::move(*part);
-        load.path = std::move(opened->path);
-        name = files.add(reduced);
+        return {Error::None, std::move(*part), std::move(opened->path)};
     } catch (const std::bad_alloc&) {
         // Reported like any bank that cannot be loaded; the process goes on.
+        return {Error::NoSoundBank, {}, {}};
+    }
+}
+
+SoundFontLoad loadSoundFont(fluid_synth_t* synth, const SoundFontPart& part) {
+    MemoryFiles& files = MemoryFiles::instance();
+    std::string name;
+    try {
+        name = files.add(part.bytes);
+    } catch (const std::bad_alloc&) {
         return {Error::NoSoundBank, FLUID_FAILED, {}};
     }
-    load.id = fluid_synth_sfload(synth, name.c_str(), 0);
+    SoundFontLoad load{Error::None, fluid_synth_sfload(synth, name.c_str(), 0), part.path};
     files.remove(name);
     if (load.id == FLUID_FAILED) {
         load.error = Error::NoSoundBank;
     }
     return load;
+}
+
+SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
+                               const SongSounds& sounds) {
+    const SoundFontPart part = buildSoundFontFor(candidates, sounds);
+    if (part.error != Error::None) {
+        return {part.error, FLUID_FAILED, {}};
+    }
+    return loadSoundFont(synth, part);
 }
 
 std::uint64_t memorySoundFontFileCalls() { return fileCalls.load(); }

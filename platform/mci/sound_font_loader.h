@@ -23,11 +23,25 @@ struct SoundFontLoad {
     std::string path;
 };
 
-// Reads the first of `candidates` that is a valid SoundFont (openSoundFont), builds in memory the part
-// of it that `sounds` can sound, and loads that into `synth` (which must have the memory loader)
-// without selecting any program. Every sample is read here: with dynamic sample loading off, nothing
-// is read later. Error::NoSoundBank when no candidate reads, when the part would be larger than the
-// bank, when memory runs out while reading or building it, or when the synthesizer refuses it.
+// The part of a bank that a song can sound, as a SoundFont file in memory, and the bank it comes from.
+struct SoundFontPart {
+    Error error = Error::None;
+    std::vector<std::uint8_t> bytes;
+    std::string path;
+};
+
+// Reads the first of `candidates` that is a valid SoundFont (openSoundFont) and builds in memory the
+// part of it that `sounds` can sound. Error::NoSoundBank when no candidate reads, when the part would
+// be larger than the bank, or when memory runs out while reading or building it.
+[[nodiscard]] SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates,
+                                              const SongSounds& sounds);
+
+// Loads `part` into `synth` (which must have the memory loader) without selecting any program. Every
+// sample is read here: with dynamic sample loading off, nothing is read later. Error::NoSoundBank
+// when the synthesizer refuses it.
+[[nodiscard]] SoundFontLoad loadSoundFont(fluid_synth_t* synth, const SoundFontPart& part);
+
+// buildSoundFontFor, then loadSoundFont.
 [[nodiscard]] SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
                                              const SongSounds& sounds);
 

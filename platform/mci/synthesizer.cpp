@@ -7,8 +7,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "sound_font.h"
 #include "sound_font_choice.h"
 #include "sound_font_loader.h"
+#include "voice_bound.h"
 
 namespace mci {
 namespace {
@@ -24,6 +26,11 @@ void silenceLibraryLog() {
     for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
         fluid_set_log_function(level, nullptr, nullptr);
     }
+}
+
+int polyphonyFor(const MidiSong& song, const std::vector<std::uint8_t>& soundFont) {
+    const SoundFontReadResult read = readSoundFont(soundFont);
+    return read.font ? polyphonyFor(song, *read.font) : kMaxPolyphony;
 }
 
 }  // namespace
@@ -61,29 +68,56 @@ fluid_settings_t* Synthesizer::newSettings() {
     return settings;
 }
 
-bool Synthesizer::load() {
+bool Synthesizer::load() { return create(kPolyphonyStep); }
+
+bool Synthesizer::create(int polyphony) {
     settings_ = newSettings();
     if (settings_ == nullptr) {
         return false;
     }
+    fluid_settings_setint(settings_, "synth.polyphony", polyphony);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
+        destroy();
         return false;
     }
     addMemorySoundFontLoader(synth_, settings_);
+    polyphony_ = polyphony;
     return true;
 }
 
-Synthesizer::~Synthesizer() {
+void Synthesizer::destroy() {
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
+    synth_ = nullptr;
+    settings_ = nullptr;
+    polyphony_ = 0;
 }
+
+Synthesizer::~Synthesizer() { destroy(); }
 
 Error Synthesizer::loadInstrumentsFor(const MidiSong& song) {
     unloadInstruments();
-    const SoundFontLoad load = loadSoundFontFor(synth_, soundFontCandidates(), song.sounds);
+    SoundFontPart part = buildSoundFontFor(soundFontCandidates(), song.sounds);
+    if (part.error != Error::None) {
+        return part.error;
+    }
+    // Each voice costs memory, and its events a share of a queue that only a new synthesizer sizes
+    // anew (raising the polyphony later adds voices but not room for their events): the song gets a
+    // synthesizer of the voices it can sound. When none can be made the open fails; the next tries again.
+    if (const int polyphony = polyphonyFor(song, part.bytes); polyphony != polyphony_) {
+        // The one before goes first, so that the new one takes its memory.
+        destroy();
+        if (!create(polyphony)) {
+            return Error::NoSoundBank;
+        }
+    }
+    const SoundFontLoad load = loadSoundFont(synth_, part);
     soundBankId_ = load.id;
     soundBankPath_ = load.path;
+    // The synthesizer copied the samples; the part, freed here, would stay in the heap.
+    part = {};
+    ::malloc_trim(0);
     return load.error;
 }
 
@@ -131,7 +165,17 @@ void Synthesizer::releasePrograms() {
 }
 
 void Synthesizer::silence() {
+    if (synth_ == nullptr) {
+        return;  // a new one could not be made
+    }
+    constexpr int kBlock = 64;
+    std::array<float, kBlock> left{};
+    std::array<float, kBlock> right{};
     fluid_synth_all_sounds_off(synth_, -1);
+    // The library ends the stopped voices at the next block. A reset before that would leave some of
+    // them counted as playing for good, holding their samples: the bank could never be freed, and
+    // each open would keep another copy of its samples.
+    fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
     // The reset would select the default instruments on every channel; with the bank out of reach
     // it selects none.
     if (soundBankId_ != FLUID_FAILED) {
@@ -141,13 +185,10 @@ void Synthesizer::silence() {
     if (soundBankId_ != FLUID_FAILED) {
         fluid_synth_set_bank_offset(synth_, soundBankId_, 0);
     }
-    // Released voices and the reverb still ring for up to a second; render that away here, where no
-    // one listens, rather than at the start of the next open.
-    constexpr int kBlock = 64;
+    // The reverb still rings for up to a second; render that away here, where no one listens, rather
+    // than at the start of the next open.
     constexpr int kMaxBlocks = 2 * kSampleRate / kBlock;
     constexpr float kQuiet = 1e-6F;
-    std::array<float, kBlock> left{};
-    std::array<float, kBlock> right{};
     for (int block = 0; block < kMaxBlocks; ++block) {
         fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
         const auto loud = [](float sample) { return std::abs(sample) > kQuiet; };

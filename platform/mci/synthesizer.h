@@ -29,6 +29,7 @@ class Synthesizer {
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
+    // Null after an open that could not make the synthesizer its song needs.
     [[nodiscard]] fluid_synth_t* synth() const { return synth_; }
 
     // True when the caller now owns the synthesizer; false when another sequencer does.
@@ -36,9 +37,12 @@ class Synthesizer {
     void release();
 
     // Loads every instrument that `song` can select, with the samples its notes reach, from the first
-    // bank of soundFontCandidates() that reads, replacing those of the song before. Not while
-    // rendering. Error::NoSoundBank when none can be loaded (see loadSoundFontFor).
+    // bank of soundFontCandidates() that reads, replacing those of the song before, into a synthesizer
+    // of the polyphony the song needs (synth() may change). Not while rendering. Error::NoSoundBank
+    // when none can be loaded (see buildSoundFontFor and loadSoundFont).
     [[nodiscard]] Error loadInstrumentsFor(const MidiSong& song);
+    // The most voices that sound at once: as many as the loaded song needs.
+    [[nodiscard]] int polyphony() const { return polyphony_; }
     // The bank the loaded instruments come from; empty when none are loaded.
     [[nodiscard]] const std::string& soundBankPath() const { return soundBankPath_; }
 
@@ -55,11 +59,15 @@ class Synthesizer {
   private:
     Synthesizer() = default;
     bool load();
+    // Makes a synthesizer of `polyphony` voices; none when that fails.
+    bool create(int polyphony);
+    void destroy();
     void releasePrograms();
     void unloadInstruments();
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
+    int polyphony_ = 0;
     int soundBankId_ = FLUID_FAILED;  // the open song's instruments
     std::string soundBankPath_;
     std::atomic<bool> claimed_{false};

@@ -259,6 +259,82 @@ TEST(MidiReader, CollectsWhatEachChannelCanAskOfTheSynthesizer) {
     EXPECT_FALSE(parseMidi(midiFile(96, {melody()})).song->sounds.hasSystemExclusive);
 }
 
+// 96 ticks are 500 ms. A note-off ends the earliest sounding note of its key; a pedal that is down
+// when it comes holds the note until the last pedal of its channel lifts.
+TEST(MidiReader, FindsWhenEachNoteSoundsWithThePedalsThatHoldIt) {
+    const auto pedal = [](std::uint8_t channel, std::uint8_t controller, bool down) {
+        return Bytes{static_cast<std::uint8_t>(0xB0 | channel), controller,
+                     down ? std::uint8_t{127} : std::uint8_t{0}};
+    };
+    struct Case {
+        const char* name;
+        TrackWriter track;
+        std::vector<std::pair<float, float>> spans;  // by start
+    };
+    const Case cases[] = {
+        {"a note-off ends its note",
+         TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack(96),
+         {{0, 500}}},
+        {"the same key twice",
+         TrackWriter().noteOn(0, 0, 60).noteOn(96, 0, 60).noteOff(96, 0, 60).noteOff(96, 0, 60).endOfTrack(),
+         {{0, 1000}, {500, 1500}}},
+        {"the sustain pedal holds a note until it lifts",
+         TrackWriter()
+             .event(0, pedal(0, 64, true))
+             .noteOn(0, 0, 60)
+             .noteOff(96, 0, 60)
+             .event(96, pedal(0, 64, false))
+             .endOfTrack(),
+         {{0, 1000}}},
+        {"with both pedals down, until both lift",
+         TrackWriter()
+             .event(0, pedal(0, 66, true))
+             .event(0, pedal(0, 64, true))
+             .noteOn(0, 0, 60)
+             .noteOff(96, 0, 60)
+             .event(96, pedal(0, 66, false))
+             .event(96, pedal(0, 64, false))
+             .endOfTrack(),
+         {{0, 1500}}},
+        {"a pedal on another channel holds nothing",
+         TrackWriter().event(0, pedal(1, 64, true)).noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack(96),
+         {{0, 500}}},
+        {"a note never ended, or held by a pedal never lifted, lasts to the end",
+         TrackWriter()
+             .noteOn(0, 0, 60)
+             .event(96, pedal(1, 64, true))
+             .noteOn(0, 1, 62)
+             .noteOff(96, 1, 62)
+             .endOfTrack(96),
+         {{0, 1500}, {500, 1500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MidiReadResult read = parseMidi(midiFile(96, {c.track}));
+        ASSERT_EQ(read.error, Error::None);
+        std::vector<std::pair<float, float>> spans;
+        for (const NoteSpan& note : read.song->notes) {
+            spans.emplace_back(note.start, note.end);
+        }
+        EXPECT_EQ(spans, c.spans);
+    }
+    const MidiReadResult read =
+        parseMidi(midiFile(96, {TrackWriter().noteOn(0, 3, 61, 77).noteOff(96, 3, 61).endOfTrack()}));
+    ASSERT_EQ(read.song->notes.size(), 1U);
+    EXPECT_EQ(read.song->notes[0].channel, 3);
+    EXPECT_EQ(read.song->notes[0].key, 61);
+    EXPECT_EQ(read.song->notes[0].velocity, 77);
+}
+
+TEST(MidiReader, NoticesNonRegisteredParameters) {
+    EXPECT_FALSE(parseMidi(midiFile(96, {melody()})).song->hasNonRegisteredParameters);
+    for (const std::uint8_t controller : {std::uint8_t{98}, std::uint8_t{99}}) {
+        const Bytes number = {0xB2, controller, 1};
+        EXPECT_TRUE(parseMidi(midiFile(96, {TrackWriter().event(0, number).endOfTrack()}))
+                        .song->hasNonRegisteredParameters);
+    }
+}
+
 TEST(MidiReader, ReadsFilesAndRefusesWhatIsNotARegularFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

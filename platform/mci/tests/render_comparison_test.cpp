@@ -13,8 +13,10 @@
 #include "mci_errors.h"
 #include "midi_file.h"
 #include "midi_writer.h"
+#include "sound_font.h"
 #include "sound_font_loader.h"
 #include "synthesizer.h"
+#include "voice_bound.h"
 
 namespace mci {
 namespace {
@@ -33,8 +35,9 @@ struct Stereo {
 
 // Renders `song` from its start as the sequencer plays it: the default instruments where a channel
 // sounds before its first program change, then the song's own events through the player.
-Stereo render(const MidiSong& song, Font font, const std::string& soundFont) {
+Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int polyphony = kMaxPolyphony) {
     fluid_settings_t* settings = Synthesizer::newSettings();
+    fluid_settings_setint(settings, "synth.polyphony", polyphony);
     fluid_synth_t* synth = new_fluid_synth(settings);
     int id = FLUID_FAILED;
     if (font == Font::Whole) {
@@ -140,6 +143,35 @@ testing::Bytes withResets() {
     return testing::midiFile(96, {t.endOfTrack()});
 }
 
+// A dense minute: on four channels, four-note guitar chords every half second under the sustain
+// pedal, lifted every second.
+testing::Bytes denseChords() {
+    constexpr std::uint8_t kNylonGuitar = 24;
+    std::vector<TrackWriter> tracks;
+    for (std::uint8_t channel = 0; channel < 4; ++channel) {
+        TrackWriter t;
+        t.program(0, channel, kNylonGuitar);
+        for (int step = 0; step < 120; ++step) {
+            if (step % 2 == 0) {
+                t.event(0, {static_cast<std::uint8_t>(0xB0 | channel), 64, 127});
+            }
+            for (int k = 0; k < 4; ++k) {
+                t.noteOn(0, channel, static_cast<std::uint8_t>(36 + channel * 3 + k * 4 + step % 7), 110);
+            }
+            t.noteOff(88, channel, static_cast<std::uint8_t>(36 + channel * 3 + step % 7));
+            for (int k = 1; k < 4; ++k) {
+                t.noteOff(0, channel, static_cast<std::uint8_t>(36 + channel * 3 + k * 4 + step % 7));
+            }
+            if (step % 2 == 1) {
+                t.event(0, {static_cast<std::uint8_t>(0xB0 | channel), 64, 0});
+            }
+            t.event(8, {0xFF, 0x01, 0x00});
+        }
+        tracks.push_back(t.endOfTrack());
+    }
+    return testing::midiFile(96, tracks);
+}
+
 struct SongCase {
     const char* name;
     std::function<MidiReadResult()> read;
@@ -166,6 +198,42 @@ TEST_P(RenderComparison, TheReducedFontSoundsSampleForSampleAsTheWholeOne) {
         ASSERT_GT(peak(whole), 0.01) << "the song sounds";
         const double difference = largestDifference(whole, reduced);
         EXPECT_EQ(difference, 0.0) << "largest difference " << 20 * std::log10(difference) << " dBFS";
+    }
+}
+
+// With as many voices as the song can sound at once, the synthesizer sounds it as with its default 256:
+// no voice is taken from a sounding or ringing note.
+TEST_P(RenderComparison, TheSongsOwnPolyphonySoundsSampleForSampleAsTheDefault) {
+    const std::string soundFont = GetParam();
+    ASSERT_TRUE(std::filesystem::exists(soundFont))
+        << "install the bank's package (scripts/packages-test.txt)";
+    struct PolyphonyCase {
+        const char* name;
+        std::function<MidiReadResult()> read;
+        bool fewerVoices;  // than the default, so that the comparison shows something
+    };
+    const PolyphonyCase songs[] = {
+        {"musica.mid", [] { return readMidiFile(MCI_TEST_MUSIC); }, true},
+        {"dense chords", [] { return parseMidi(denseChords()); }, true},
+        {"every program, bank and kit", [] { return parseMidi(orchestra()); }, false},
+    };
+    for (const PolyphonyCase& c : songs) {
+        SCOPED_TRACE(c.name);
+        const MidiReadResult read = c.read();
+        ASSERT_EQ(read.error, Error::None);
+        const SoundFontPart part = buildSoundFontFor({soundFont}, read.song->sounds);
+        const SoundFontReadResult reduced = readSoundFont(part.bytes);
+        ASSERT_TRUE(reduced.font);
+        const int polyphony = polyphonyFor(*read.song, *reduced.font);
+        if (c.fewerVoices) {
+            EXPECT_LT(polyphony, kMaxPolyphony) << "nothing compared";
+        }
+        const Stereo all = render(*read.song, Font::Reduced, soundFont);
+        const Stereo needed = render(*read.song, Font::Reduced, soundFont, polyphony);
+        ASSERT_GT(peak(all), 0.01) << "the song sounds";
+        const double difference = largestDifference(all, needed);
+        EXPECT_EQ(difference, 0.0) << "with " << polyphony << " voices, largest difference "
+                                   << 20 * std::log10(difference) << " dBFS";
     }
 }
 

@@ -470,6 +470,21 @@ TEST_F(ServiceTest, OpenLoadsOnlyTheSongsInstrumentsAndCloseUnloadsThem) {
     EXPECT_EQ(loadedPresets(), (std::set<std::pair<int, int>>{{0, 0}})) << "the next song's own";
 }
 
+// A close ends every voice. A voice left counted as playing would hold its samples, so that the bank
+// could never be freed and each open would add another copy of its samples.
+TEST_F(ServiceTest, CloseDuringTheGamesSongLeavesNoVoicePlaying) {
+    const std::string song = MCI_TEST_MUSIC;
+    for (const double closeAt : {1000.0, 3000.0, 6000.0}) {
+        SCOPED_TRACE(closeAt);
+        ASSERT_EQ(send("open " + song + " type sequencer"), 0U);
+        ASSERT_EQ(send("play " + song + " from 0 notify", &window), 0U);
+        EXPECT_GT(rms(render(closeAt)), kSound);
+        ASSERT_EQ(send("close " + song), 0U);
+        EXPECT_EQ(fluid_synth_get_active_voice_count(Synthesizer::shared()->synth()), 0);
+        EXPECT_EQ(fluid_synth_sfcount(Synthesizer::shared()->synth()), 0);
+    }
+}
+
 TEST_F(ServiceTest, APlayDeepInASongOfManyProgramChangesStartsOnTimeAndReadsNoSoundFont) {
     const std::string song = path("switches.mid");
     testing::writeFile(song, programSwitches());

@@ -1,0 +1,175 @@
+#include "voice_bound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "reduced_sound_font.h"
+#include "sound_font_zones.h"
+
+namespace mci {
+namespace {
+
+constexpr std::uint16_t kReleaseVolumeEnvelope = 38;
+// The synthesizer's limits for the release, in timecents; the shortest is also its default.
+constexpr int kShortestRelease = -12000;
+constexpr int kLongestRelease = 8000;
+constexpr std::uint16_t kLinkedModulator = 0x8000;
+// A note lasts at least the synthesizer's minimum note length (10 ms), and a finished voice is freed
+// at the next block; this covers both.
+constexpr double kRingMarginMilliseconds = 100;
+
+double releaseMilliseconds(int timecents) {
+    return 1000.0 * std::exp2(std::clamp(timecents, kShortestRelease, kLongestRelease) / 1200.0);
+}
+
+Level presetLevel(const SoundFont& font) {
+    return {font.presetZones, font.presetGenerators, font.presetModulators, SoundFont::kInstrument};
+}
+
+Level instrumentLevel(const SoundFont& font) {
+    return {font.instrumentZones, font.instrumentGenerators, font.instrumentModulators, SoundFont::kSampleId};
+}
+
+// The zones first..last of one preset or instrument: its global zone (the first, when it names
+// nothing below) and the zones that name something below.
+struct ZoneList {
+    std::optional<std::size_t> global;
+    std::vector<std::size_t> named;
+};
+
+ZoneList zonesOf(const Level& level, std::size_t first, std::size_t last) {
+    ZoneList list;
+    for (std::size_t zone = first; zone < last; ++zone) {
+        if (level.target(zone)) {
+            list.named.push_back(zone);
+        } else if (zone == first) {
+            list.global = zone;
+        }
+    }
+    return list;
+}
+
+// The zone's release, else its global zone's, else `fallback`.
+int releaseOf(const Level& level, const ZoneList& list, std::size_t zone, int fallback) {
+    if (const std::optional<std::int16_t> own = level.amount(zone, kReleaseVolumeEnvelope)) {
+        return *own;
+    }
+    if (list.global) {
+        if (const std::optional<std::int16_t> global = level.amount(*list.global, kReleaseVolumeEnvelope)) {
+            return *global;
+        }
+    }
+    return fallback;
+}
+
+bool mayChangeRelease(const Level& level, std::size_t zone) {
+    for (std::size_t m = level.zones[zone].firstModulator; m < level.zones[zone + 1].firstModulator; ++m) {
+        const SoundFont::Modulator& modulator = level.modulators[m];
+        const auto target = static_cast<std::uint16_t>(modulator[2] | (modulator[3] << 8U));
+        if (target == kReleaseVolumeEnvelope || (target & kLinkedModulator) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mayChangeRelease(const Level& level, const ZoneList& list, std::size_t zone) {
+    return mayChangeRelease(level, zone) || (list.global && mayChangeRelease(level, *list.global));
+}
+
+}  // namespace
+
+NoteVoiceTable::NoteVoiceTable(const SoundFont& font, const SongSounds& sounds, bool nonRegisteredParameters)
+    : presetPairs_(font.presets.empty() ? 0 : font.presets.size() - 1),
+      channelPresets_(selectablePresets(font, sounds)) {
+    const Level presets = presetLevel(font);
+    const Level instruments = instrumentLevel(font);
+    std::size_t pairs = 0;
+    for (std::size_t p = 0; p < presetPairs_.size(); ++p) {
+        const ZoneList presetZones =
+            zonesOf(presets, font.presets[p].firstZone, font.presets[p + 1].firstZone);
+        for (const std::size_t presetZone : presetZones.named) {
+            const ZoneRanges outer(presets.generatorsOf(presetZone));
+            const std::uint16_t instrument = *presets.target(presetZone);
+            const ZoneList instrumentZones = zonesOf(instruments, font.instruments[instrument].firstZone,
+                                                     font.instruments[instrument + 1].firstZone);
+            if ((pairs += instrumentZones.named.size()) > kMaxPairs) {
+                counted_ = false;
+                presetPairs_.clear();
+                return;
+            }
+            for (const std::size_t instrumentZone : instrumentZones.named) {
+                const ZoneRanges inner(instruments.generatorsOf(instrumentZone));
+                const bool changeable = nonRegisteredParameters ||
+                                        mayChangeRelease(presets, presetZones, presetZone) ||
+                                        mayChangeRelease(instruments, instrumentZones, instrumentZone);
+                const int release =
+                    changeable ? kLongestRelease
+                               : releaseOf(instruments, instrumentZones, instrumentZone, kShortestRelease) +
+                                     releaseOf(presets, presetZones, presetZone, 0);
+                presetPairs_[p].push_back(
+                    {std::max(outer.keyLow, inner.keyLow), std::min(outer.keyHigh, inner.keyHigh),
+                     std::max(outer.velocityLow, inner.velocityLow),
+                     std::min(outer.velocityHigh, inner.velocityHigh), releaseMilliseconds(release)});
+            }
+        }
+    }
+}
+
+NoteVoices NoteVoiceTable::of(const NoteSpan& note) {
+    const std::uint32_t index =
+        (std::uint32_t{note.channel} << 14U) | (std::uint32_t{note.key} << 7U) | note.velocity;
+    if (const auto found = known_.find(index); found != known_.end()) {
+        return found->second;
+    }
+    NoteVoices most;
+    if (!counted_) {
+        return most;
+    }
+    for (const std::size_t preset : channelPresets_.at(note.channel)) {
+        int voices = 0;
+        for (const Pair& pair : presetPairs_.at(preset)) {
+            if (note.key >= pair.keyLow && note.key <= pair.keyHigh && note.velocity >= pair.velocityLow &&
+                note.velocity <= pair.velocityHigh) {
+                ++voices;
+                most.ringMilliseconds = std::max(most.ringMilliseconds, pair.ringMilliseconds);
+            }
+        }
+        most.voices = std::max(most.voices, voices);
+    }
+    known_.emplace(index, most);
+    return most;
+}
+
+int mostVoicesAtOnce(const std::vector<NoteSpan>& notes, NoteVoiceTable& table) {
+    // By time, starts before ends at the same moment.
+    std::vector<std::pair<double, int>> changes;
+    changes.reserve(2 * notes.size());
+    for (const NoteSpan& note : notes) {
+        const NoteVoices voices = table.of(note);
+        changes.emplace_back(note.start, -voices.voices);
+        changes.emplace_back(double{note.end} + voices.ringMilliseconds + kRingMarginMilliseconds,
+                             voices.voices);
+    }
+    std::sort(changes.begin(), changes.end());
+    int sounding = 0;
+    int most = 0;
+    for (const auto& change : changes) {
+        sounding -= change.second;
+        most = std::max(most, sounding);
+    }
+    return most;
+}
+
+int polyphonyFor(const MidiSong& song, const SoundFont& font) {
+    NoteVoiceTable table(font, song.sounds, song.hasNonRegisteredParameters);
+    if (!table.counted()) {
+        return kMaxPolyphony;
+    }
+    const std::int64_t voices = 2 * std::int64_t{mostVoicesAtOnce(song.notes, table)};
+    const std::int64_t steps = std::max<std::int64_t>(1, (voices + kPolyphonyStep - 1) / kPolyphonyStep);
+    return static_cast<int>(std::min<std::int64_t>(steps * kPolyphonyStep, kMaxPolyphony));
+}
+
+}  // namespace mci
