@@ -21,6 +21,9 @@ using mci::testing::TrackWriter;
 
 // Three quarter notes at 120 beats per minute: the music ends 1500 ms after it starts.
 constexpr int kMusicMilliseconds = 1500;
+// The sound server takes the output's whole buffer (two periods of 2048 frames at 44.1 kHz) as the
+// stream starts, so the last frame is rendered, and the play ends, up to that long before it is heard.
+constexpr int kOutputBufferMilliseconds = 2 * 2048 * 1000 / 44100 + 1;
 
 void writeSong(const QString& path) {
     TrackWriter track;
@@ -174,9 +177,9 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
     EXPECT_EQ(exitCode, 0);
 
     // The clock started before the host did, so neither completion can come before its music has
-    // played; the gaps between the lines show how close to the musical end they came.
-    EXPECT_GE(lines[2].second, kMusicMilliseconds);
-    EXPECT_GE(lines[3].second, 2 * kMusicMilliseconds);
+    // been rendered; the gaps between the lines show how close to the musical end they came.
+    EXPECT_GE(lines[2].second, kMusicMilliseconds - kOutputBufferMilliseconds);
+    EXPECT_GE(lines[3].second, 2 * kMusicMilliseconds - kOutputBufferMilliseconds);
     std::printf("music %d ms; first pass ended %lld ms after the play returned, the replay %lld ms later\n",
                 kMusicMilliseconds, static_cast<long long>(lines[2].second - lines[1].second),
                 static_cast<long long>(lines[3].second - lines[2].second));
