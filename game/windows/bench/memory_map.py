@@ -7,11 +7,9 @@ import re
 # First match wins; each pattern is searched in the mapping's path (or its pseudo-name).
 GROUPS = (
     ("tavoliere and its own libraries", r"/tavoliere$|libsonarello"),
-    ("SDL2_mixer and its own decoders", r"libSDL2_mixer|libmodplug|libvorbisfile|libopusfile"),
-    # SDL2_mixer brings these too, for its MIDI decoder.
+    # Debian's FluidSynth links the others (SDL2 among them) for drivers and formats the music never uses.
     ("FluidSynth and the libraries only it needs", r"libfluidsynth|libinstpatch|libreadline|libtinfo"
-                                                   r"|libjack|libdb-5"),
-    ("SDL2", r"libSDL2-"),
+                                                   r"|libjack|libdb-5|libSDL2-"),
     ("sound server client", r"libpulse|libasyncns|libasound|libsndfile|libFLAC|libvorbis|libogg|libopus"
                             r"|libmpg123|libmp3lame|libsamplerate"),
     ("sound server shared memory", r"pulseaudio|memfd:pulse|/dev/shm/pulse"),
