@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,18 +62,38 @@ TEST_F(Window, CreatesShowsTheControlAndCallsAnyListedMember) {
 
 // The file dialogs answer with a path that has a space; the window quotes it in the lines it runs.
 TEST_F(Window, SavesAndLoadsSettingsAtPathsWithSpaces) {
+    constexpr qint64 kRefusalsFor = 5000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("my settings.txt"));
     QTimer answer;
+    QElapsedTimer refusedFor;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // The dialog leaves its name box alone while the box has the focus, as it soon does.
+            if (QWidget* focused = dialog->focusWidget()) {
+                focused->clearFocus();
+            }
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
-            // A dialog that refuses the name (no such file to load) is a failure, not a hang.
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog refused " << path.toStdString();
+            if (!dialog->isVisible()) {
+                refusedFor.invalidate();
+                return;
+            }
+            // A dialog still setting itself up may not take the name yet; one that keeps refusing it
+            // (no such file to load) is a failure, not a hang.
+            if (!refusedFor.isValid()) {
+                refusedFor.start();
+            } else if (refusedFor.elapsed() > kRefusalsFor) {
+                ADD_FAILURE() << "the " << (dialog->acceptMode() == QFileDialog::AcceptSave ? "save" : "open")
+                              << " dialog refused " << path.toStdString() << ", holding "
+                              << dialog->selectedFiles().join(u',').toStdString();
                 QMetaObject::invokeMethod(dialog, "reject");
             }
+        } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            // The dialog's own question or warning about the name would wait for a click for ever.
+            ADD_FAILURE() << "the dialog asked: " << message->text().toStdString();
+            message->reject();
         }
     });
     answer.start(10);
