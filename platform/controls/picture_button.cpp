@@ -64,13 +64,11 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     // The ring, not the style's focus frame, shows where the keys act: the look stays as it was.
     option.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const QPixmap picture = picture_.pixmap(devicePixelRatioF());
+    const QImage picture = picture_.image(devicePixelRatioF());
     if (picture.isNull()) {
         return;
     }
-    const QPixmap shown =
-        isEnabled() ? picture : style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
-    if (shown.devicePixelRatio() != devicePixelRatioF()) {
+    if (picture.devicePixelRatio() != devicePixelRatioF()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     QRect target(QPoint(0, 0), picture.deviceIndependentSize().toSize());
@@ -79,7 +77,13 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
         target.translate(1, 1);
     }
     painter.setClipRect(rect().adjusted(2, 2, -2, -2));
-    painter.drawPixmap(target, shown);
+    if (isEnabled()) {
+        painter.drawImage(target, picture);
+    } else {
+        // The style greys only pixmaps; a disabled button is drawn seldom enough to make one each time.
+        painter.drawPixmap(
+            target, style()->generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(picture), &option));
+    }
     if (highlighted_ && isEnabled()) {
         constexpr int kRing = 3;
         painter.setClipping(false);

@@ -35,10 +35,10 @@ std::uint32_t Bytes(const WaveFormat& format, milliseconds length) {
 
 // A playback stream in the file's own format: the server converts it. Null when no server answers.
 pa_simple* Connect(const PulseSimple& pulse, const WaveFormat& format) {
-    pa_sample_spec spec{};
-    spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = format.rate;
-    spec.channels = static_cast<std::uint8_t>(format.channels);
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleFormat.rate = format.rate;
+    sampleFormat.channels = static_cast<std::uint8_t>(format.channels);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = Bytes(format, kLatency);
@@ -46,8 +46,8 @@ pa_simple* Connect(const PulseSimple& pulse, const WaveFormat& format) {
     buffer.minreq = Bytes(format, kRequest);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pulse.pa_simple_new(nullptr, nullptr, PA_STREAM_PLAYBACK, nullptr, "Sound cue", &spec, nullptr,
-                               &buffer, &error);
+    return pulse.pa_simple_new(nullptr, nullptr, PA_STREAM_PLAYBACK, nullptr, "Sound cue", &sampleFormat,
+                               nullptr, &buffer, &error);
 }
 
 class PulseOutput final : public SoundOutput {

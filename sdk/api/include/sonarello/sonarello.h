@@ -92,7 +92,7 @@ extern "C" {
 #define SONARELLO_E_WRONG_KIND (-10)          /* the member is not a property get/put or method */
 #define SONARELLO_E_ARGUMENT_COUNT (-11)      /* wrong number of arguments */
 #define SONARELLO_E_TYPE_MISMATCH (-12)       /* an argument does not convert to its parameter */
-#define SONARELLO_E_NOT_BOUND (-13)           /* the member is described but not implemented */
+#define SONARELLO_E_NOT_BOUND (-13)           /* described in the type library, no code behind it */
 #define SONARELLO_E_FAILED (-14)              /* the component refused the call */
 #define SONARELLO_E_TIMEOUT (-15)             /* no event came in time */
 #define SONARELLO_E_NO_DISPLAY (-16)          /* a window call without a display */
