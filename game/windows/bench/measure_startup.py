@@ -3,7 +3,8 @@
 
 Each run starts both programs under a private Xvfb and PulseAudio (null sink, recorded) and takes:
 the time from start to the first window on screen, for each, with the processor time used until
-then; the resident memory of the empty window once it shows; tavoliere's resident memory once its
+then (the window is seen through the X server's own notice that it was mapped, so that nothing polls
+for it while the program starts: on 2 cores a polling loop takes a core of its own); the resident memory of the empty window once it shows; tavoliere's resident memory once its
 intro shows, and 3 s after its main window shows, with the music playing (heard in the sink's
 recording). Prints every run, then the medians beside the goals; the start is compared within each
 pair of runs, since other work on the machine weighs on both alike. With --by-mapping it also prints
@@ -14,11 +15,14 @@ Usage: measure_startup.py [--by-mapping] <bin folder> [runs]
 """
 
 import os
+import queue
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "e2e"))
@@ -28,7 +32,7 @@ from x_display import XServer, poll  # noqa: E402
 import memory_map  # noqa: E402
 
 SKIPPED = 77
-NEEDED_TOOLS = ("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")
+NEEDED_TOOLS = ("Xvfb", "xdotool", "xev", "stdbuf", "pulseaudio", "pactl", "parec")
 
 # How long each program runs before its memory is read.
 AT_INTRO = 1.0  # the intro's cue sounds and its marquee runs
@@ -67,19 +71,61 @@ def processor_seconds(pid):
     return total / 1e9
 
 
-def launch(x, env, program):
+class MapWatch:
+    """The moments at which windows are mapped on the display, as the X server tells them: xev
+    listens on the root window and sleeps in between."""
+
+    NOTICE = re.compile(r"^\s*event 0x[0-9a-f]+, window (0x[0-9a-f]+),")
+    READY = 0.5  # for xev to connect and ask for the notices
+
+    def __init__(self, env):
+        self._process = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=env,
+                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self._maps = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        time.sleep(self.READY)
+
+    def _read(self):
+        mapping = False
+        for line in self._process.stdout:
+            if line.startswith("MapNotify"):
+                mapping = True
+            elif mapping and (notice := self.NOTICE.match(line)):
+                self._maps.put((time.monotonic(), int(notice.group(1), 16)))
+                mapping = False
+
+    def forget(self):
+        while not self._maps.empty():
+            self._maps.get_nowait()
+
+    def next_map(self, timeout):
+        """(monotonic time, window id) of the next window mapped; None after timeout seconds."""
+        try:
+            return self._maps.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def stop(self):
+        self._process.kill()
+        self._process.wait()
+
+
+def launch(x, watch, env, program):
     """Starts a program and waits for its first window on screen; gives the process, the seconds
     it took and the processor time it used meanwhile."""
+    watch.forget()
     begin = time.monotonic()
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = begin + WINDOW_WAIT
-    while not x.windows(pid=str(process.pid)):
-        if process.poll() is not None:
-            raise RuntimeError(f"{program} ended before showing a window")
-        if time.monotonic() > deadline:
-            end(process)
-            raise RuntimeError(f"{program} showed no window within {WINDOW_WAIT} s")
-    return process, time.monotonic() - begin, processor_seconds(process.pid)
+    mapped = watch.next_map(WINDOW_WAIT)
+    cpu = processor_seconds(process.pid) if process.poll() is None else None
+    if mapped is None or cpu is None:
+        end(process)
+        raise RuntimeError(f"{program} showed no window within {WINDOW_WAIT} s")
+    # Nothing else draws on this display: the window is the program's own.
+    if mapped[1] not in x.windows(pid=str(process.pid)):
+        end(process)
+        raise RuntimeError(f"the first window mapped was not {program}'s")
+    return process, mapped[0] - begin, cpu
 
 
 def end(process):
@@ -88,8 +134,8 @@ def end(process):
     process.wait()
 
 
-def measure_empty(x, env, bin_dir, maps):
-    process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "empty_window"))
+def measure_empty(x, watch, env, bin_dir, maps):
+    process, seconds, cpu = launch(x, watch, env, os.path.join(bin_dir, "empty_window"))
     time.sleep(AT_INTRO)
     rss = resident_mib(process.pid)
     if maps is not None:
@@ -98,10 +144,10 @@ def measure_empty(x, env, bin_dir, maps):
     return seconds, cpu, rss
 
 
-def measure_game(x, sound, env, bin_dir, wav, maps):
+def measure_game(x, watch, sound, env, bin_dir, wav, maps):
     """maps, when it is a list, gets the memory by mapping at the intro and with the music."""
     sound.record(wav)
-    process, seconds, cpu = launch(x, env, os.path.join(bin_dir, "tavoliere"))
+    process, seconds, cpu = launch(x, watch, env, os.path.join(bin_dir, "tavoliere"))
     try:
         time.sleep(AT_INTRO)
         rss_intro = resident_mib(process.pid)
@@ -144,16 +190,18 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tavoliere-startup-") as folder:
         x = XServer(os.path.join(folder, "xvfb.log"))
         sound = None
+        watch = None
         try:
             sound = SoundServer(folder, os.path.join(folder, "pulseaudio.log"))
             env = dict(sound.env(), DISPLAY=x.display)
+            watch = MapWatch(env)
             figures = {"game": [], "empty": [], "game_cpu": [], "empty_cpu": [], "intro": [], "music": [],
                        "empty_rss": [], "ratio": [], "cpu_ratio": []}
             for run in range(runs):
                 first = maps if run == 0 else None
                 game, game_cpu, intro, music, loudness = measure_game(
-                    x, sound, env, bin_dir, os.path.join(folder, f"run{run}.wav"), first)
-                empty, empty_cpu, empty_rss = measure_empty(x, env, bin_dir, first)
+                    x, watch, sound, env, bin_dir, os.path.join(folder, f"run{run}.wav"), first)
+                empty, empty_cpu, empty_rss = measure_empty(x, watch, env, bin_dir, first)
                 heard = "heard" if loudness >= HEARD else "NOT HEARD"
                 print(f"run {run}: to first window tavoliere {game * 1000:.0f} ms, empty window "
                       f"{empty * 1000:.0f} ms, ratio {game / empty:.2f} (processor {game_cpu * 1000:.0f} and "
@@ -166,6 +214,8 @@ def main():
                                                 game / empty, game_cpu / empty_cpu)):
                     figures[key].append(value)
         finally:
+            if watch is not None:
+                watch.stop()
             if sound is not None:
                 sound.stop()
             x.stop()
