@@ -160,7 +160,7 @@ void Form1::Timer4_Timer() {
 }
 
 void Form1::announceIfFull(int column) {
-    if (board_.cell(column, engine::kRows) != engine::kEmpty) {
+    if (!engine::HasRoom(board_, column)) {
         announcer_.announce(spoken::FullColumn(column));
     }
 }
@@ -172,9 +172,9 @@ void Form1::SetColumnButtonsEnabled(bool enabled) {
 }
 
 void Form1::EnableColumnsWithRoom() {
-    for (std::size_t i = 0; i < Com.size(); ++i) {
-        if (board_.cell(static_cast<int>(i) + 1, engine::kRows) == engine::kEmpty) {
-            Com[i].setEnabled(true);
+    for (auto& button : Com) {
+        if (engine::HasRoom(board_, columnOf(button))) {
+            button.setEnabled(true);
         }
     }
 }
