@@ -144,6 +144,8 @@ class Form1 : public controls::Form {
     void openMenuAtButton();
     void filemenuMusicaoff_Click();
     void filemenuMusicaon_Click();
+    // Music on or off, with the menu items showing the state it goes into.
+    void switchMusic(bool on);
     // The music items say the state the music is in, beside their captions.
     void nameMusicItems(bool on);
     void Timer2_Timer();
