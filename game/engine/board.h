@@ -65,6 +65,12 @@ void ClearBoard(Board& board);
 // Copies the 48 cells of source into destination; source is unchanged.
 void CopyBoard(const Board& source, Board& destination);
 
+// True when column (1..8) can take another piece: its top cell is empty. The windows enable, name
+// and announce the columns by it, and a board where no column has room is a draw.
+[[nodiscard]] constexpr bool HasRoom(const Board& board, int column) {
+    return board.cell(column, kRows) == kEmpty;
+}
+
 // Writes code into the lowest empty cell of column. A column outside 1..8 or a full column
 // gives (kFalse, 0) and leaves the board untouched. Expects code kPlayer or kComputer.
 [[nodiscard]] DropResult DropPiece(Board& board, std::int16_t column, std::int32_t code);

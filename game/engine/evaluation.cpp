@@ -87,7 +87,7 @@ Outcome BoardOutcome(const Board& board) {
         return Outcome::PlayerWon;
     }
     for (int column = 1; column <= kColumns; ++column) {
-        if (board.cell(column, kRows) == kEmpty) {
+        if (HasRoom(board, column)) {
             return Outcome::PlayOn;
         }
     }

@@ -102,26 +102,24 @@ void Form1::PaintBoard(const engine::Board& board) {
 
 void Form1::Command2_Click(QPoint where, bool byKey) { Filemenu.popup(where, byKey); }
 
-void Form1::filemenuMusicaoff_Click() {
-    filemenuMusicaon.setEnabled(true);
-    filemenuMusicaoff.setEnabled(false);
-    controls::PopupMenu::setChecked(filemenuMusicaoff, true);
-    controls::PopupMenu::setChecked(filemenuMusicaon, false);
-    nameMusicItems(false);
-    services_.music.stop();
-    Timer2.setEnabled(false);
-    announcer_.announce(spoken::Music(false));
-}
+void Form1::filemenuMusicaoff_Click() { switchMusic(false); }
 
-void Form1::filemenuMusicaon_Click() {
-    filemenuMusicaon.setEnabled(false);
-    filemenuMusicaoff.setEnabled(true);
-    controls::PopupMenu::setChecked(filemenuMusicaoff, false);
-    controls::PopupMenu::setChecked(filemenuMusicaon, true);
-    nameMusicItems(true);
-    services_.music.play();
-    Timer2.setEnabled(true);
-    announcer_.announce(spoken::Music(true));
+void Form1::filemenuMusicaon_Click() { switchMusic(true); }
+
+void Form1::switchMusic(bool on) {
+    // Only the item that leads to the other state can be chosen, and it carries no check mark.
+    filemenuMusicaon.setEnabled(!on);
+    filemenuMusicaoff.setEnabled(on);
+    controls::PopupMenu::setChecked(filemenuMusicaoff, !on);
+    controls::PopupMenu::setChecked(filemenuMusicaon, on);
+    nameMusicItems(on);
+    if (on) {
+        services_.music.play();
+    } else {
+        services_.music.stop();
+    }
+    Timer2.setEnabled(on);
+    announcer_.announce(spoken::Music(on));
 }
 
 void Form1::nameMusicItems(bool on) {

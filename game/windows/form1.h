@@ -119,8 +119,13 @@ class Form1 : public controls::Form {
     void nameControls();
     void nameCell(std::size_t index, int column, int row, const QString& content);
     void nameArrows(const engine::Board& board);
-    // The controls Tab and Shift+Tab go through, in their order; keys reach the window first.
+    // The arrow a key 1..8 presses, and the column (1..8) an arrow drops into.
+    [[nodiscard]] controls::PictureButton& arrowOfKey(int key);
+    [[nodiscard]] int columnOf(const controls::PictureButton& arrow) const;
+    // The controls Tab and Shift+Tab go through, in their order: the arrows in key order, then
+    // these buttons; keys reach the window first.
     void setUpFocus();
+    [[nodiscard]] std::array<QWidget*, 6> buttonsAfterArrows();
     // Gives the focus to the ringed arrow, or else to the first control that can take it.
     void focusFirstControl();
     void ringArrow(controls::PictureButton* button);
@@ -139,6 +144,8 @@ class Form1 : public controls::Form {
     void openMenuAtButton();
     void filemenuMusicaoff_Click();
     void filemenuMusicaon_Click();
+    // Music on or off, with the menu items showing the state it goes into.
+    void switchMusic(bool on);
     // The music items say the state the music is in, beside their captions.
     void nameMusicItems(bool on);
     void Timer2_Timer();

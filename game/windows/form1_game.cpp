@@ -1,5 +1,8 @@
 // The game flow: a new game, the turn loop, the wait for the player, the end-of-game check and
 // the timers around them.
+#include <algorithm>
+#include <array>
+
 #include "controls/event_dispatch.h"
 #include "evaluation.h"
 #include "form1.h"
@@ -12,6 +15,18 @@ constexpr std::int16_t kHardLevel = 4;
 constexpr std::int16_t kHardLevelLater = 3;
 
 void AddOne(controls::Label& counter) { counter.setCaption(QString::number(counter.caption().toInt() + 1)); }
+
+// How each end of a game shows: its cue and the banner's caption.
+struct Ending {
+    engine::Outcome outcome;
+    const char* cue;
+    const char* caption;
+};
+constexpr std::array<Ending, 3> kEndings{{
+    {engine::Outcome::ComputerWon, "\\Perso.wav", "HAI PERSO"},
+    {engine::Outcome::PlayerWon, "\\Vinto.wav", "HAI VINTO"},
+    {engine::Outcome::Draw, "\\Perso.wav", "PARTITA PARI"},
+}};
 
 }  // namespace
 
@@ -77,32 +92,20 @@ void Form1::WaitForPlayer() {
 }
 
 bool Form1::CheckGameOver() {
-    switch (engine::BoardOutcome(board_)) {
-        case engine::Outcome::ComputerWon:
-            Lblpartita.setVisible(true);
-            PlayCue(QStringLiteral("\\Perso.wav"));
-            Lblpartita.setCaption(QStringLiteral("HAI PERSO"));
-            announcer_.announce(Lblpartita.caption());
-            Timer4.setEnabled(true);
-            return true;
-        case engine::Outcome::PlayerWon:
-            Lblpartita.setVisible(true);
-            PlayCue(QStringLiteral("\\Vinto.wav"));
-            Lblpartita.setCaption(QStringLiteral("HAI VINTO"));
-            announcer_.announce(Lblpartita.caption());
-            Timer4.setEnabled(true);
-            return true;
-        case engine::Outcome::Draw:
-            Timer4.setEnabled(true);
-            Lblpartita.setVisible(true);
-            PlayCue(QStringLiteral("\\Perso.wav"));
-            Lblpartita.setCaption(QStringLiteral("PARTITA PARI"));
-            announcer_.announce(Lblpartita.caption());
-            return true;
-        case engine::Outcome::PlayOn:
-            break;
+    const engine::Outcome outcome = engine::BoardOutcome(board_);
+    const auto* ending = std::find_if(kEndings.begin(), kEndings.end(),
+                                      [outcome](const Ending& e) { return e.outcome == outcome; });
+    if (ending == kEndings.end()) {
+        return false;
     }
-    return false;
+    Lblpartita.setVisible(true);
+    PlayCue(QString::fromLatin1(ending->cue));
+    Lblpartita.setCaption(QString::fromLatin1(ending->caption));
+    announcer_.announce(Lblpartita.caption());
+    // Timer4 ticks only once the events are dispatched again, so where it is enabled among these
+    // steps does not show.
+    Timer4.setEnabled(true);
+    return true;
 }
 
 void Form1::Com_Click(int index) {
@@ -160,7 +163,7 @@ void Form1::Timer4_Timer() {
 }
 
 void Form1::announceIfFull(int column) {
-    if (board_.cell(column, engine::kRows) != engine::kEmpty) {
+    if (!engine::HasRoom(board_, column)) {
         announcer_.announce(spoken::FullColumn(column));
     }
 }
@@ -172,9 +175,9 @@ void Form1::SetColumnButtonsEnabled(bool enabled) {
 }
 
 void Form1::EnableColumnsWithRoom() {
-    for (std::size_t i = 0; i < Com.size(); ++i) {
-        if (board_.cell(static_cast<int>(i) + 1, engine::kRows) == engine::kEmpty) {
-            Com[i].setEnabled(true);
+    for (auto& button : Com) {
+        if (engine::HasRoom(board_, columnOf(button))) {
+            button.setEnabled(true);
         }
     }
 }

@@ -4,26 +4,26 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "column_keys.h"
 #include "form1.h"
 #include "music_player.h"
 #include "spoken_texts.h"
 
 namespace windows {
-namespace {
 
-constexpr std::size_t kColumns = 8;
+controls::PictureButton& Form1::arrowOfKey(int key) {
+    return Com[static_cast<std::size_t>(engine::ColumnOfKey(key) - 1)];
+}
 
-// Com(i) lies above column i + 1 and column 1 is the rightmost, so the n-th button from the left
-// (n from 1) is Com(8 - n).
-std::size_t ColumnButtonAt(std::size_t fromLeft) { return kColumns - 1 - fromLeft; }
-
-}  // namespace
+int Form1::columnOf(const controls::PictureButton& arrow) const {
+    return static_cast<int>(&arrow - Com.data()) + 1;
+}
 
 void Form1::bindKeys() {
-    for (std::size_t fromLeft = 0; fromLeft < kColumns; ++fromLeft) {
-        bindKey(QKeyCombination(static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(fromLeft))),
-                Com[ColumnButtonAt(fromLeft)]);
+    for (int key = 1; key <= engine::kColumns; ++key) {
+        bindKey(QKeyCombination(static_cast<Qt::Key>(Qt::Key_1 + key - 1)), arrowOfKey(key));
     }
     bindKey(
         QKeyCombination(Qt::Key_Left), [this] { moveHighlight(-1); }, true);
@@ -60,7 +60,7 @@ void Form1::bindKeys() {
             announcer_.announce(QStringLiteral("Nessuna freccia scelta: Sinistra e Destra la scelgono"));
             return;
         }
-        announcer_.announce(spoken::Column(board_, static_cast<int>(highlighted_ - Com.data()) + 1));
+        announcer_.announce(spoken::Column(board_, columnOf(*highlighted_)));
     });
     bindKey(QKeyCombination(Qt::Key_R), [this] { announcer_.announce(announcer_.lastText()); });
     setUpFocus();
@@ -72,9 +72,17 @@ void Form1::openMenuAtButton() {
     }
 }
 
+std::array<QWidget*, 6> Form1::buttonsAfterArrows() {
+    return {&Cmdstart, &Opt1, &Opt2, &Op3, &Command2, &Command1};
+}
+
 void Form1::setUpFocus() {
-    const std::array<QWidget*, 14> order{&Com[7], &Com[6],   &Com[5], &Com[4], &Com[3], &Com[2],   &Com[1],
-                                         &Com[0], &Cmdstart, &Opt1,   &Opt2,   &Op3,    &Command2, &Command1};
+    std::vector<QWidget*> order;
+    for (int key = 1; key <= engine::kColumns; ++key) {
+        order.push_back(&arrowOfKey(key));
+    }
+    const auto buttons = buttonsAfterArrows();
+    order.insert(order.end(), buttons.begin(), buttons.end());
     for (QWidget* child : findChildren<QWidget*>()) {
         if (!child->isWindow()) {
             child->setFocusPolicy(Qt::NoFocus);
@@ -98,8 +106,7 @@ void Form1::focusFirstControl() {
         highlighted_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{&Cmdstart, &Opt1, &Opt2, &Op3, &Command2, &Command1}) {
+    for (QWidget* control : buttonsAfterArrows()) {
         if (control->isEnabled() && control->isVisibleTo(this)) {
             control->setFocus(Qt::OtherFocusReason);
             return;
@@ -184,14 +191,15 @@ void Form1::ringArrow(controls::PictureButton* button) {
 }
 
 void Form1::moveHighlight(int step) {
-    int fromLeft = -1;
+    // The keys run from left to right, so the next arrow on the screen is the next key's.
+    int key = 0;
     if (highlighted_ != nullptr) {
-        fromLeft = static_cast<int>(ColumnButtonAt(static_cast<std::size_t>(highlighted_ - Com.data())));
+        key = engine::KeyOfColumn(columnOf(*highlighted_));
     } else if (step < 0) {
-        fromLeft = static_cast<int>(kColumns);
+        key = engine::kColumns + 1;
     }
-    for (int next = fromLeft + step; next >= 0 && next < static_cast<int>(kColumns); next += step) {
-        controls::PictureButton& button = Com[ColumnButtonAt(static_cast<std::size_t>(next))];
+    for (int next = key + step; next >= 1 && next <= engine::kColumns; next += step) {
+        controls::PictureButton& button = arrowOfKey(next);
         if (canPress(button)) {
             ringArrow(&button);
             return;
@@ -213,7 +221,7 @@ void Form1::nameCell(std::size_t index, int column, int row, const QString& cont
 void Form1::nameArrows(const engine::Board& board) {
     for (int column = 1; column <= engine::kColumns; ++column) {
         QPushButton& button = Com[static_cast<std::size_t>(column - 1)];
-        const QString name = spoken::ArrowName(column, board.cell(column, engine::kRows) != engine::kEmpty);
+        const QString name = spoken::ArrowName(column, !engine::HasRoom(board, column));
         // Qt tells readers of every setting, even of the same name.
         if (button.accessibleName() != name) {
             button.setAccessibleName(name);

@@ -4,10 +4,6 @@
 
 namespace windows::spoken {
 
-int KeyOfColumn(int column) { return engine::kColumns + 1 - column; }
-
-int ColumnOfKey(int key) { return engine::kColumns + 1 - key; }
-
 QString ArrowName(int column, bool full) {
     QString name = QStringLiteral("Tasto %1, colonna %2").arg(KeyOfColumn(column)).arg(column);
     if (full) {

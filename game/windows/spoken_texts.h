@@ -3,14 +3,14 @@
 #include <QString>
 
 #include "board.h"
+#include "column_keys.h"
 
-// What the game says to screen readers, composed from what the windows show. The arrow keys 1 to 8
-// press the arrows from left to right, and column 1 is the rightmost: key k lies over column 9 - k.
+// What the game says to screen readers, composed from what the windows show. Columns are named
+// with the key over them, as the engine maps them.
 namespace windows::spoken {
 
-// The key that presses the arrow over a column (1 to 8), and back.
-[[nodiscard]] int KeyOfColumn(int column);
-[[nodiscard]] int ColumnOfKey(int key);
+using engine::ColumnOfKey;
+using engine::KeyOfColumn;
 
 // The arrow over a column: its key first, then the column the message line names.
 [[nodiscard]] QString ArrowName(int column, bool full);

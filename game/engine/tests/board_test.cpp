@@ -58,6 +58,37 @@ TEST(DropPieceTest, StopsAtTheLowestEmptyCellEvenUnderAnOccupiedOne) {
     EXPECT_EQ(board.cell(5, 2), kPlayer);
 }
 
+TEST(HasRoomTest, AColumnHasRoomUntilItsTopCellIsTaken) {
+    const struct {
+        const char* name;
+        Board board;
+        int column;
+        bool expected;
+    } cases[] = {
+        {"empty board, first column", Board{}, 1, true},
+        {"empty board, last column", Board{}, 8, true},
+        {"five pieces", ColumnFilledTo(3, 5), 3, true},
+        {"full column", ColumnFilledTo(3, 6), 3, false},
+        {"full first column", ColumnFilledTo(1, 6), 1, false},
+        {"full last column", ColumnFilledTo(8, 6), 8, false},
+        {"beside a full column", ColumnFilledTo(3, 6), 4, true},
+        {"yellow on top", BoardWith({{5, kRows, kComputer}}), 5, false},
+        {"top row of another column", BoardWith({{5, kRows, kComputer}}), 6, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasRoom(c.board, c.column), c.expected) << c.name;
+    }
+}
+
+TEST(HasRoomTest, AgreesWithDropPieceOnEveryHeight) {
+    for (int pieces = 0; pieces <= kRows; ++pieces) {
+        Board board = ColumnFilledTo(6, pieces);
+        const bool room = HasRoom(board, 6);
+        EXPECT_EQ(room, pieces < kRows) << pieces;
+        EXPECT_EQ(DropPiece(board, 6, kPlayer).ok == kTrue, room) << pieces;
+    }
+}
+
 TEST(ClearBoardTest, EmptiesAFullBoard) {
     Board board;
     for (int column = 1; column <= kColumns; ++column) {
