@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # clang-tidy, with the checks .clang-tidy names, over every C++ source a build compiles (the dev
-# build's unless another build folder is given), a file per core at a time. Any finding fails it.
+# build's unless another build folder is given), a compile command per core at a time. Any finding
+# fails it.
+#
+# A source the build compiles with several commands (different flags for different targets) is
+# checked once per distinct command: what clang-tidy finds can differ between them.
 #
 # Test sources get the static analyser with a small inlining budget: its path search through
 # GoogleTest's and Qt's inline code took four fifths of the time, and every test also runs under
 # ASan/UBSan. Product sources get its full depth.
 #
-# A file found clean is remembered in the user's cache folder under a key made of everything its
-# result depends on: clang-tidy's version, the .clang-tidy files, its compile command, and the
-# contents of the source and of every header the build recorded for it. A later run skips it
-# until one of those changes; findings are never remembered.
+# A command found clean is remembered in the user's cache folder under a key made of everything its
+# result depends on: clang-tidy's version, the .clang-tidy files, the command, and the contents of
+# the source and of every header the compiler lists for that command now (its -M output, which
+# takes a fraction of a second; the build's own record of headers is stale once a source changes
+# its includes and is not rebuilt). A later run skips it until one of those changes; findings are
+# never remembered, nor a clean result when one of those files changed while clang-tidy ran.
 set -euo pipefail
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=$(realpath -m "${1:-$repo_root/build/dev}")
@@ -23,36 +29,59 @@ mkdir -p "$cache_dir"
 test_budget=(--extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang --extra-arg=max-inlinable-size=4)
 tidy_version=$(clang-tidy --version)
 
-# One line per source of ours (not the files the build generates, such as moc's): its cache key,
-# whether it is a test source, and its path.
+# Each distinct compile command of a source of ours (not of the files the build generates, such as
+# moc's) gets a folder with a compile_commands.json of that command alone. Those not remembered
+# clean go to the to-do list: cache key, whether it is a test source, the folder, the object it
+# builds and the source's path.
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavoliere-lint.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-python3 - "$commands" "$repo_root" "$build_dir" "$tidy_version ${test_budget[*]}" >"$work/sources" <<'PY'
-import hashlib, json, os, shlex, subprocess, sys
+listing_start=$SECONDS
+python3 - "$commands" "$repo_root" "$build_dir" "$work" "$cache_dir" "$tidy_version ${test_budget[*]}" \
+    >"$work/counts" <<'PY'
+import concurrent.futures, hashlib, json, os, re, shlex, subprocess, sys
 
-commands, root, build = (os.path.realpath(p) for p in sys.argv[1:4])
-tool = sys.argv[4]
-entries = {}
+commands, root, build, work, cache = (os.path.realpath(p) for p in sys.argv[1:6])
+tool = sys.argv[6]
+
+# Options that only name the compiler's outputs: two commands that differ in them alone are one.
+OUTPUT_OPTIONS = {"-o", "-MF", "-MT", "-MQ"}
+OUTPUT_SWITCHES = {"-MD", "-MMD"}
+
+# The command without them, and the object it builds.
+def split_outputs(words):
+    kept, object_file, option = [], "", None
+    for word in words:
+        if option is not None:
+            object_file = word if option == "-o" else object_file
+            option = None
+        elif word in OUTPUT_OPTIONS:
+            option = word
+        elif word not in OUTPUT_SWITCHES:
+            kept.append(word)
+    return kept, object_file
+
+# (source, directory, command without outputs) -> the first object it builds.
+units = {}
 for entry in json.load(open(commands)):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    if path.startswith(root + os.sep) and not path.startswith(build + os.sep):
-        entries.setdefault(path, entry)
+    if not path.startswith(root + os.sep) or path.startswith(build + os.sep):
+        continue
+    words, object_file = split_outputs(entry.get("arguments") or shlex.split(entry.get("command", "")))
+    units.setdefault((path, entry["directory"], tuple(words)), object_file or path)
 
-def object_of(entry):
-    words = entry.get("arguments") or shlex.split(entry.get("command", ""))
-    return words[words.index("-o") + 1] if "-o" in words[:-1] else ""
+# The headers the compiler reads for a command, as its -M lists them; None when it cannot.
+def headers_of(unit):
+    path, directory, words = unit
+    listing = subprocess.run([w for w in words if w != "-c"] + ["-M", "-MT", "lint"], cwd=directory,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if listing.returncode != 0:
+        return None
+    rule = listing.stdout.replace("\\\n", " ").partition(":")[2]
+    names = (re.sub(r"\\(.)", r"\1", name).replace("$$", "$") for name in re.split(r"(?<!\\)\s+", rule))
+    return [os.path.normpath(os.path.join(directory, name)) for name in names if name]
 
-# The headers each object was built with, as ninja recorded them.
-objects = {path: object_of(e) for path, e in entries.items()}
-deps, current = {}, None
-listing = subprocess.run(["ninja", "-C", build, "-t", "deps", *filter(None, objects.values())],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
-for line in listing.splitlines():
-    if line and not line.startswith(" "):
-        name = line.split(":", 1)[0]
-        current = deps.setdefault(name, []) if "(VALID)" in line else None
-    elif line.strip() and current is not None:
-        current.append(os.path.join(build, line.strip()))
+with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    headers = dict(zip(units, pool.map(headers_of, units)))
 
 digests = {}
 def digest(path):
@@ -69,50 +98,60 @@ def tidy_configs(path):
     while folder.startswith(root):
         config = os.path.join(folder, ".clang-tidy")
         if os.path.exists(config):
-            found.append(config + " " + digest(config))
+            found.append(config)
         folder = os.path.dirname(folder)
     return found
 
-for path in sorted(entries):
-    entry = entries[path]
-    is_test = "/tests/" in path[len(root):]
-    headers = deps.get(objects[path])
-    key = "-"
-    if headers is not None:
-        h = hashlib.sha256()
-        command = entry.get("arguments") or entry.get("command", "")
-        for part in [tool, json.dumps(command), entry["directory"], str(is_test), path, digest(path),
-                     *tidy_configs(path), *(f"{d} {digest(d)}" for d in sorted(set(headers)))]:
-            h.update(part.encode() + b"\0")
-        key = h.hexdigest()
-    print(f"{key} {int(is_test)} {path}")
+remembered = 0
+with open(os.path.join(work, "todo"), "w") as todo:
+    for number, unit in enumerate(sorted(units)):
+        path, directory, words = unit
+        is_test = "/tests/" in path[len(root):]
+        key, inputs = "-", []
+        if headers[unit] is not None:
+            inputs = sorted({path, *tidy_configs(path), *headers[unit]})
+            h = hashlib.sha256()
+            for part in [tool, json.dumps(words), directory, str(is_test), path,
+                         *(f"{d} {digest(d)}" for d in inputs)]:
+                h.update(part.encode() + b"\0")
+            key = h.hexdigest()
+            if os.path.exists(os.path.join(cache, key)):
+                remembered += 1
+                continue
+        folder = os.path.join(work, str(number))
+        os.mkdir(folder)
+        with open(os.path.join(folder, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": directory, "file": path, "arguments": list(words)}], f)
+        # The key's inputs as sha256sum checks them, to see whether one changed during the check.
+        with open(os.path.join(folder, "inputs"), "w") as f:
+            f.writelines(f"{digest(d)}  {d}\n" for d in inputs)
+        todo.write("\0".join([key, str(int(is_test)), folder, units[unit], path]) + "\0")
+print(len(units), remembered)
 PY
-
-total=$(wc -l <"$work/sources")
-: >"$work/todo"
-remembered=0
-while read -r key is_test path; do
-    if [ "$key" != - ] && [ -e "$cache_dir/$key" ]; then
-        remembered=$((remembered + 1))
-    else
-        printf '%s\0%s\0%s\0' "$key" "$is_test" "$path" >>"$work/todo"
-    fi
-done <"$work/sources"
+read -r total remembered <"$work/counts"
+listing_seconds=$((SECONDS - listing_start))
 
 start=$SECONDS
 status=0
-export build_dir cache_dir test_budget_words="${test_budget[*]}"
+export cache_dir test_budget_words="${test_budget[*]}"
 # shellcheck disable=SC2016 # expanded by the inner shell
-xargs -0 -r -n 3 -P "$(nproc)" sh -c '
-    key=$1 is_test=$2 path=$3
+xargs -0 -r -n 5 -P "$(nproc)" sh -c '
+    key=$1 is_test=$2 folder=$3 object=$4 path=$5
     budget=
     [ "$is_test" = 0 ] || budget=$test_budget_words
     # $budget is a list of words.
-    clang-tidy -p "$build_dir" --quiet --warnings-as-errors="*" $budget "$path" || exit 1
-    [ "$key" = - ] || touch "$cache_dir/$key"
+    if ! clang-tidy -p "$folder" --quiet --warnings-as-errors="*" $budget "$path"; then
+        echo "lint: findings above in $path, compiled for $object" >&2
+        exit 1
+    fi
+    # Not remembered when a file changed while clang-tidy read it: the key may not be what it saw.
+    if [ "$key" != - ] && sha256sum --check --strict --status "$folder/inputs"; then
+        touch "$cache_dir/$key"
+    fi
 ' lint <"$work/todo" || status=$?
-echo "lint: clang-tidy checked $((total - remembered)) of $total files in $((SECONDS - start)) s" \
-    "($remembered unchanged since they were found clean, in $cache_dir)"
+echo "lint: clang-tidy checked $((total - remembered)) of $total compile commands in $((SECONDS - start)) s" \
+    "($remembered unchanged since they were found clean, in $cache_dir; the headers of all $total" \
+    "listed in $listing_seconds s)"
 if [ "$status" -ne 0 ]; then
     echo "lint: clang-tidy reported findings (above)" >&2
     exit 1

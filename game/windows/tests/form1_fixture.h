@@ -65,14 +65,17 @@ class Form1Test : public ::testing::Test {
 
     // As RunGame, for a game that `start` begins. Once the test has failed, a wait that `turn` left
     // running is ended and later waits are not handed to `turn`: the game runs out instead of
-    // waiting for a click that may never come.
+    // waiting for a click that may never come. A game that never waits for the player fails the
+    // test, as the checks inside `turn` never ran.
     void RunGameStartedBy(const std::function<void()>& start, const std::function<void(int turn)>& turn) {
+        int waits = 0;
         int turns = 0;
         // The turn runs once the wait has begun dispatching events.
         QTimer nextTurn;
         nextTurn.setSingleShot(true);
         nextTurn.setInterval(0);
         QObject::connect(&nextTurn, &QTimer::timeout, form.get(), [&] {
+            ++waits;
             if (!HasFailure()) {
                 turn(turns++);
             }
@@ -84,6 +87,7 @@ class Form1Test : public ::testing::Test {
             QObject::connect(form.get(), &Form1::waitingForPlayer, &nextTurn, qOverload<>(&QTimer::start));
         start();
         QObject::disconnect(connection);
+        EXPECT_GT(waits, 0) << "the game never waited for the player, so the turn never ran";
     }
 
     // Plays the given columns (1..8) in turn, then the first column with room each time.

@@ -13,6 +13,8 @@ constexpr const char* kComputerThreatensRowOne = "110222000000000000000000000000
 // Full but for the top of column 1, where the player's piece makes a draw.
 constexpr const char* kDrawOnColumn1 = "111212221112122222212111222121111112122201121222";
 constexpr const char* kColumn2Full = "020000000100000002000000010000000200000001000000";
+// Won by the player along row 1 before the game starts.
+constexpr const char* kPlayerHasWon = "111100002220000000000000000000000000000000000000";
 
 // The column (1..8) where `after` holds a computer piece that `before` does not; 0 when none.
 int ComputerColumn(const engine::Board& before, const engine::Board& after) {
@@ -158,6 +160,11 @@ TEST_F(Form1Test, AClickOnADisabledColumnFailsAndTheGameRunsOutInsteadOfWaiting)
     const engine::Board start = Parse(kColumn2Full);
     EXPECT_NONFATAL_FAILURE(PlayGame({2}, &start), "column 2's button is disabled");
     EXPECT_TRUE(form->Timer4.isEnabled()) << "the game ran to its end";
+}
+
+TEST_F(Form1Test, AGameThatNeverWaitsForThePlayerFailsTheTest) {
+    const engine::Board won = Parse(kPlayerHasWon);
+    EXPECT_NONFATAL_FAILURE(RunGame([](int) {}, &won), "the game never waited for the player");
 }
 
 TEST_F(Form1Test, FullColumnKeepsItsButtonDisabled) {
