@@ -27,11 +27,6 @@ Player::~Player() { QObject::disconnect(connection_); }
 
 int Player::callbackDepth() { return depth; }
 
-TextStore& Player::startCall() {
-    texts_.clear();
-    return texts_;
-}
-
 void Player::setEventCallback(sonarello_event_callback callback, void* userData) {
     eventCallback_ = callback;
     eventUserData_ = userData;
@@ -42,10 +37,24 @@ void Player::setWakeupCallback(sonarello_wakeup_callback callback, void* userDat
     wakeupUserData_ = userData;
 }
 
+void Player::retire() {
+    QObject::disconnect(connection_);
+    retired_ = true;
+    setEventCallback(nullptr, nullptr);
+    setWakeupCallback(nullptr, nullptr);
+}
+
+const char* Player::eventName(components::DispId id, const QString& name) {
+    const auto kept = eventNames_.try_emplace(id, name.toUtf8()).first;
+    return kept->second.constData();
+}
+
 void Player::onEvent(components::DispId id, components::Arguments& args) {
     const components::MemberInfo* event = site_->control()->eventInterface().find(id);
     const QString name = event != nullptr ? event->name : QString();
     if (eventCallback_ != nullptr) callEventCallback(id, name, args);
+    // Destroyed by the callback, or by one it called: the event goes nowhere.
+    if (retired_) return;
     queue_.push_back({id, name, args});
     if (queue_.size() > SONARELLO_QUEUE_LENGTH) queue_.pop_front();
     if (wakeWaiter) wakeWaiter();
@@ -56,14 +65,15 @@ void Player::onEvent(components::DispId id, components::Arguments& args) {
 }
 
 void Player::callEventCallback(components::DispId id, const QString& name, components::Arguments& args) {
-    TextStore texts;
-    std::vector<sonarello_value> values;
-    values.reserve(args.size());
-    for (const components::Variant& arg : args) values.push_back(toValue(arg, texts));
+    // The callback's texts and its argument array stay through the calls it makes, and after it
+    // returns as long as any other handed-out text.
+    HandedOut::Held held(handedOut_);
+    sonarello_value* values = held.texts().values(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) values[i] = toValue(args[i], held.texts());
     {
         const InCallback counted;
-        eventCallback_(eventUserData_, handle_, id, texts.keep(name), values.data(),
-                       static_cast<std::int32_t>(values.size()));
+        eventCallback_(eventUserData_, handle_, id, eventName(id, name), values,
+                       static_cast<std::int32_t>(args.size()));
     }
     // A by-reference argument the callback changed goes back to the raiser, converted to the
     // parameter's type; a value that does not convert leaves the argument as it was.
@@ -77,17 +87,16 @@ void Player::callEventCallback(components::DispId id, const QString& name, compo
     }
 }
 
-bool Player::takeEvent(sonarello_event& event) {
+bool Player::takeEvent(sonarello_event& event, TextStore& texts) {
     if (queue_.empty()) return false;
     const QueuedEvent taken = std::move(queue_.front());
     queue_.pop_front();
-    TextStore& texts = texts_;
-    eventArgs_.clear();
-    for (const components::Variant& arg : taken.args) eventArgs_.push_back(toValue(arg, texts));
+    sonarello_value* values = texts.values(taken.args.size());
+    for (std::size_t i = 0; i < taken.args.size(); ++i) values[i] = toValue(taken.args[i], texts);
     event.id = taken.id;
-    event.argc = static_cast<std::int32_t>(eventArgs_.size());
-    event.name = texts.keep(taken.name);
-    event.args = eventArgs_.data();
+    event.argc = static_cast<std::int32_t>(taken.args.size());
+    event.name = eventName(taken.id, taken.name);
+    event.args = values;
     return true;
 }
 

@@ -6,15 +6,15 @@
 #include <QObject>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
-#include <vector>
 
-#include "values.h"
+#include "handed_out.h"
 
 namespace sonarello_api {
 
-// One instance behind a handle: its site, the texts handed out for it, its callbacks and the
-// queue of its events.
+// One instance behind a handle: its site, what was handed out for it, its callbacks and the queue
+// of its events.
 class Player {
   public:
     Player(std::unique_ptr<components::ControlSite> site, sonarello_player* handle);
@@ -23,14 +23,18 @@ class Player {
     Player& operator=(const Player&) = delete;
 
     [[nodiscard]] components::ControlSite& site() const { return *site_; }
-    // Each call starts here: the texts of the previous call go.
-    TextStore& startCall();
+    // Each call that hands out texts runs under a HandedOut::Call of this, begun once it has
+    // read its arguments or before it reads any.
+    HandedOut& handedOut() { return handedOut_; }
 
     void setEventCallback(sonarello_event_callback callback, void* userData);
     void setWakeupCallback(sonarello_wakeup_callback callback, void* userData);
+    // At destroy: no callback of the instance runs from here on, not even for an event being
+    // raised now.
+    void retire();
 
-    // The oldest queued event in `event`, its texts in the call's store; false when none.
-    bool takeEvent(sonarello_event& event);
+    // The oldest queued event in `event`, its texts in `texts`; false when none.
+    bool takeEvent(sonarello_event& event, TextStore& texts);
     [[nodiscard]] bool hasEvent() const { return !queue_.empty(); }
     // Set while a wait runs: ends it when an event is queued.
     std::function<void()> wakeWaiter;
@@ -47,16 +51,20 @@ class Player {
 
     void onEvent(components::DispId id, components::Arguments& args);
     void callEventCallback(components::DispId id, const QString& name, components::Arguments& args);
+    // An event's name, kept as long as the instance: a host that only listens keeps nothing more
+    // per event.
+    const char* eventName(components::DispId id, const QString& name);
 
     std::unique_ptr<components::ControlSite> site_;
     sonarello_player* handle_;
-    TextStore texts_;
+    HandedOut handedOut_;
+    std::map<components::DispId, QByteArray> eventNames_;
+    bool retired_ = false;
     sonarello_event_callback eventCallback_ = nullptr;
     void* eventUserData_ = nullptr;
     sonarello_wakeup_callback wakeupCallback_ = nullptr;
     void* wakeupUserData_ = nullptr;
     std::deque<QueuedEvent> queue_;
-    std::vector<sonarello_value> eventArgs_;  // the arguments of the event last taken
     QMetaObject::Connection connection_;
 };
 

@@ -6,6 +6,7 @@
 #include <sonarello/sonarello.h>
 
 #include <QTimer>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,11 +16,16 @@
 #include "player.h"
 #include "values.h"
 
-// The handle the host holds: a token that is never freed, so a destroyed one is never reused.
-struct sonarello_player {};
-
 namespace sonarello_api {
 namespace {
+
+// The handle the host holds: a number never given before, in the form of a pointer that points at
+// nothing, so that a destroyed handle is never reused and keeps no memory.
+sonarello_player* newHandle() {
+    static std::uintptr_t last = 0;
+    return reinterpret_cast<sonarello_player*>(
+        ++last);  // NOLINT(performance-no-int-to-ptr): never dereferenced
+}
 
 struct Instances {
     Instances() {
@@ -27,7 +33,6 @@ struct Instances {
         QObject::connect(&reaper, &QTimer::timeout, [this] { destroyed.clear(); });
     }
 
-    std::vector<std::unique_ptr<sonarello_player>> tokens;
     // Shared: a wait holds its instance while a callback destroys it.
     std::map<const sonarello_player*, std::shared_ptr<Player>> live;
     // Destroyed inside a callback: deleted at the next turn of the loop, once the raise is over.
@@ -75,9 +80,9 @@ std::int32_t invokeFailure(const components::InvokeResult& result) {
     return setLastError(statusCode(result.status), result.message);
 }
 
-std::int32_t giveResult(const components::InvokeResult& result, TextStore& texts, sonarello_value* out) {
+std::int32_t giveResult(const components::InvokeResult& result, HandedOut::Call& call, sonarello_value* out) {
     if (!result.ok()) return invokeFailure(result);
-    if (out != nullptr) *out = toValue(result.value, texts);
+    if (out != nullptr) *out = toValue(result.value, call.results());
     return SONARELLO_OK;
 }
 
@@ -97,15 +102,15 @@ std::int32_t get(const sonarello_player* handle, components::DispId dispId, sona
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
     if (player == nullptr) return code;
-    TextStore& texts = player->startCall();
-    return giveResult(player->site().get(dispId), texts, result);
+    HandedOut::Call call(player->handedOut());
+    return giveResult(player->site().get(dispId), call, result);
 }
 
 std::int32_t put(const sonarello_player* handle, components::DispId dispId, const sonarello_value* value) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
     if (player == nullptr) return code;
-    player->startCall();
+    const HandedOut::Call call(player->handedOut());
     const auto converted = value != nullptr ? toVariant(*value) : std::nullopt;
     if (!converted) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "not a valid value");
     const components::InvokeResult result = player->site().put(dispId, *converted);
@@ -129,7 +134,7 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
     // About opens a modal window, by its DISPID or its name alike.
     if (dispId == SONARELLO_DISPID_ABOUT)
         if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
-    TextStore& texts = player->startCall();
+    HandedOut::Call call(player->handedOut());
     if (argc < 0 || (argc > 0 && args == nullptr))
         return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no arguments for the count given");
     components::Arguments arguments;
@@ -145,9 +150,9 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
     const components::MemberInfo* member =
         player->site().control()->dispatchInterface().find(dispId, components::MemberKind::Method);
     for (std::size_t i = 0; member != nullptr && i < arguments.size() && i < member->parameters.size(); ++i) {
-        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], texts);
+        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], call.results());
     }
-    return giveResult(invoked, texts, result);
+    return giveResult(invoked, call, result);
 }
 
 }  // namespace
@@ -207,10 +212,8 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
     components::ControlSite::Created created = components::ControlSite::create(
         loader(), QString::fromUtf8(class_name), stored ? &*stored : nullptr, nullptr);
     if (!created.site) return setLastError(loadErrorCode(created.error), created.message);
-    Instances& all = instances();
-    all.tokens.push_back(std::make_unique<sonarello_player>());
-    sonarello_player* handle = all.tokens.back().get();
-    all.live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
+    sonarello_player* handle = newHandle();
+    instances().live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
     *player = handle;
     return SONARELLO_OK;
 }
@@ -221,6 +224,7 @@ std::int32_t sonarello_destroy(sonarello_player* player) {
     Instances& all = instances();
     auto node = all.live.extract(player);
     if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    node.mapped()->retire();
     // A wait on it, further down the stack, ends now and reports the instance destroyed.
     if (node.mapped()->wakeWaiter) node.mapped()->wakeWaiter();
     if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
@@ -282,7 +286,8 @@ std::int32_t sonarello_save_settings(sonarello_player* player, const char** text
     const std::shared_ptr<Player> found = find(player, code);
     if (found == nullptr) return code;
     if (text == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
-    *text = found->startCall().keep(found->site().save().toText());
+    HandedOut::Call call(found->handedOut());
+    *text = call.results().keep(found->site().save().toText());
     return SONARELLO_OK;
 }
 
@@ -303,12 +308,13 @@ std::int32_t sonarello_wait_event(sonarello_player* player, std::int32_t timeout
     if (event == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the event");
     if (Player::callbackDepth() > 0 && !found->hasEvent())
         return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
-    found->startCall();
+    HandedOut::Call call(found->handedOut());
     // `found` keeps the instance while a callback may destroy its handle.
     runEvents(
         timeout_ms, [&found] { return found->hasEvent(); }, &found->wakeWaiter);
     if (find(player, code) == nullptr) return code;
-    if (!found->takeEvent(*event)) return setLastError(SONARELLO_E_TIMEOUT, "no event came in time");
+    if (!found->takeEvent(*event, call.results()))
+        return setLastError(SONARELLO_E_TIMEOUT, "no event came in time");
     return SONARELLO_OK;
 }
 
@@ -323,7 +329,7 @@ std::int32_t sonarello_show_property_pages(sonarello_player* player) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
     if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
-    found->startCall();
+    const HandedOut::Call call(found->handedOut());
     components::Loaded<components::PropertyPageDialog> dialog = found->site().makePropertyDialog(nullptr);
     if (!dialog) {
         const bool loadFailed = dialog.error != components::LoadError::None;

@@ -9,6 +9,11 @@ const char* TextStore::keep(const QString& text) {
     return texts_.back().constData();
 }
 
+sonarello_value* TextStore::values(std::size_t count) {
+    if (count == 0) return nullptr;
+    return arrays_.emplace_back(count, sonarello_value{SONARELLO_EMPTY, 0, nullptr}).data();
+}
+
 std::optional<components::Variant> toVariant(const sonarello_value& value) {
     using components::Variant;
     switch (value.type) {

@@ -11,14 +11,18 @@
 
 namespace sonarello_api {
 
-// Texts handed out to the host: they live until the store is cleared at the next call.
+// Texts handed out to the host, and arrays of values that point at them, for as long as the store
+// lives (see HandedOut).
 class TextStore {
   public:
     const char* keep(const QString& text);
-    void clear() { texts_.clear(); }
+    // An array of `count` empty values with a place that does not move; null for none.
+    sonarello_value* values(std::size_t count);
+    [[nodiscard]] bool empty() const { return texts_.empty() && arrays_.empty(); }
 
   private:
     std::deque<QByteArray> texts_;
+    std::deque<std::vector<sonarello_value>> arrays_;
 };
 
 // The host's value as the framework's; nothing when its type or contents are not valid.

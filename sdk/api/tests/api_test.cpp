@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "mci_service.h"
+#include "window_proc.h"
 
 namespace {
 
@@ -213,6 +217,111 @@ TEST_F(Api, BrokenFileGivesMidiErrorWithNumberAndText) {
     ASSERT_EQ(event.argc, 2);
     EXPECT_EQ(event.args[0].number, 353);
     EXPECT_STREQ(event.args[1].text, "A chunk of the MIDI file runs past the end of the file.");
+}
+
+TEST_F(Api, HandedOutTextsGoStraightBackIn) {
+    // Save and restore: the text got is put back as it is, by DISPID and by name.
+    const sonarello_value name = text("/music/round trip.mid");
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
+    sonarello_value got{};
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, &got), SONARELLO_OK);
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &got), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get_by_name(player, "FileName", &got), SONARELLO_OK);
+    ASSERT_EQ(sonarello_put_by_name(player, "FileName", &got), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, &got), SONARELLO_OK);
+    EXPECT_STREQ(got.text, name.text);
+
+    // An event's arguments from the queue, given back to the method that raises it.
+    sonarello_value args[] = {int32(5), text("five")};
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, 2, nullptr), SONARELLO_OK);
+    sonarello_event event{};
+    ASSERT_EQ(sonarello_wait_event(player, 1000, &event), SONARELLO_OK);
+    ASSERT_EQ(event.argc, 2);
+    sonarello_value again[] = {event.args[0], event.args[1]};
+    ASSERT_EQ(sonarello_call_by_name(player, "RaiseError", again, 2, nullptr), SONARELLO_OK);
+    EXPECT_STREQ(again[1].text, "five");
+    ASSERT_EQ(sonarello_wait_event(player, 1000, &event), SONARELLO_OK);
+    ASSERT_EQ(event.argc, 2);
+    EXPECT_STREQ(event.args[1].text, "five");
+}
+
+// What an event callback was given, as the pointers it got, and what it read of them after it had
+// called its own instance.
+struct Kept {
+    const char* name = nullptr;
+    const char* message = nullptr;
+    std::string nameAfterCalls;
+    std::string messageAfterCalls;
+    std::string fileName;
+};
+
+void keep(void* userData, sonarello_player* player, std::int32_t /*id*/, const char* name,
+          sonarello_value* args, std::int32_t argc) {
+    auto& kept = *static_cast<Kept*>(userData);
+    kept.name = name;
+    if (argc != 2) return;
+    kept.message = args[1].text;
+    // Calls on its own instance let none of the callback's texts go: its message becomes the file
+    // name, which is then read twice.
+    const sonarello_value message = args[1];
+    sonarello_put(player, SONARELLO_DISPID_FILENAME, &message);
+    sonarello_value got{};
+    sonarello_get(player, SONARELLO_DISPID_FILENAME, &got);
+    sonarello_get(player, SONARELLO_DISPID_FILENAME, &got);
+    kept.fileName = got.text;
+    kept.nameAfterCalls = name;
+    kept.messageAfterCalls = args[1].text;
+}
+
+TEST_F(Api, CallbackTextsLiveThroughItsCallsAndUntilTheNextCall) {
+    Kept kept;
+    ASSERT_EQ(sonarello_set_event_callback(player, keep, &kept), SONARELLO_OK);
+    sonarello_value args[] = {int32(7), text("seven")};
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, 2, nullptr), SONARELLO_OK);
+    EXPECT_EQ(kept.nameAfterCalls, "MidiError");
+    EXPECT_EQ(kept.messageAfterCalls, "seven");
+    EXPECT_EQ(kept.fileName, "seven");
+    // The call that raised the event has returned; no other call since.
+    EXPECT_STREQ(kept.name, "MidiError");
+    EXPECT_STREQ(kept.message, "seven");
+}
+
+TEST_F(Api, NoCallbackRunsOnceDestroyInsideTheEventCallbackReturns) {
+    Heard heard;
+    heard.destroyInside = true;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    ASSERT_EQ(sonarello_set_wakeup_callback(player, wake, &heard), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISECOMPLETED, nullptr, 0, nullptr), SONARELLO_OK);
+    EXPECT_EQ(heard.events, 1);
+    EXPECT_EQ(heard.destroyResult, SONARELLO_OK);
+    EXPECT_EQ(heard.wakeups, 0);
+}
+
+TEST_F(Api, AFailedRepeatAfterDestroyReachesNoCallback) {
+    Heard heard;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    ASSERT_EQ(sonarello_set_wakeup_callback(player, wake, &heard), SONARELLO_OK);
+    const sonarello_value yes = {SONARELLO_BOOLEAN, SONARELLO_TRUE, nullptr};
+    const sonarello_value missing = text("/nonexistent-folder/missing.mid");
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_REPEAT, &yes), SONARELLO_OK);
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    ASSERT_EQ(heard.events, 1);
+    ASSERT_EQ(heard.name, "MidiError");
+    void* widget = nullptr;
+    ASSERT_EQ(sonarello_widget(player, &widget), SONARELLO_OK);
+    auto* window = static_cast<QWidget*>(widget);
+
+    // The end of the play as the service's notice brings it to the instance's window: the repeat
+    // fails (MidiError, which the callback answers with destroy), then Completed is raised.
+    heard.destroyInside = true;
+    components::callWindowProc(components::windowProc(*window), window, mci::kMciNotifyMessage,
+                               mci::kNotifySuccessful, 0);
+    EXPECT_EQ(heard.destroyResult, SONARELLO_OK);
+    EXPECT_EQ(heard.events, 2);
+    EXPECT_EQ(heard.name, "MidiError");
+    EXPECT_EQ(heard.wakeups, 1);
+    EXPECT_EQ(sonarello_process_events(0), SONARELLO_OK);  // the deferred deletion
 }
 
 TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {

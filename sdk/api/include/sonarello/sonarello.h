@@ -24,14 +24,18 @@
  * put, with those changes, into the instance's queue (the last SONARELLO_QUEUE_LENGTH events are
  * kept), read with sonarello_wait_event; then the wake-up callback, if one is set, is called.
  * Inside either callback a host may call any function on any instance, including
- * sonarello_destroy of the instance that raised the event (its handle fails with
- * SONARELLO_E_DESTROYED at once; the instance itself goes once the raise is over), but should not
- * wait: sonarello_process_events, the window calls and
- * sonarello_wait_event on an empty queue fail there with SONARELLO_E_BUSY.
+ * sonarello_destroy of the instance that raised the event (see sonarello_destroy), but should
+ * not wait: sonarello_process_events, the window calls and sonarello_wait_event on an empty queue
+ * fail there with SONARELLO_E_BUSY.
  *
- * Texts are UTF-8 and end with a NUL character. A text the library hands out stays valid until
- * the next call on the same instance (or, for sonarello_last_error, the next failing call on the
- * thread); copy it to keep it. Texts the host passes in are copied; the host keeps them.
+ * Texts are UTF-8 and end with a NUL character. What the library hands out for an instance (the
+ * texts of results and saved settings, an event's name, texts and argument array, from
+ * sonarello_wait_event or given to the event callback) stays valid until the next call on that
+ * instance; what a callback is given stays valid until it returns, whatever it calls meanwhile,
+ * and then until the next call on the instance. Copy it to keep it longer. A call reads its
+ * arguments before it lets anything go, so a text handed out may be passed straight back. Texts
+ * the host passes in are copied; the host keeps them. sonarello_last_error's text lasts until the
+ * next failing call on the thread.
  *
  * Failures. Every function that can fail returns SONARELLO_OK (0) or a negative error code; the
  * readable reason is sonarello_last_error(). A call on a destroyed instance fails with
@@ -145,7 +149,10 @@ const char* sonarello_last_error(void);
  * not convert to its setting's type (From = "abc") loads as that setting's default. */
 int32_t sonarello_create(const char* class_name, const char* settings, sonarello_player** player);
 /* Destroys the instance: its window hook goes, the music it started plays on (call MidiStop
- * first to stop it). Later calls with the handle fail with SONARELLO_E_DESTROYED. */
+ * first to stop it). Later calls with the handle fail with SONARELLO_E_DESTROYED. It is final:
+ * once it has returned, inside a callback or not, no callback of the instance runs again, not
+ * even for an event being raised at that moment, so the host may free their user data. Inside a
+ * callback the instance itself goes once the raise is over. */
 int32_t sonarello_destroy(sonarello_player* player);
 
 /* Property get and put, and method calls, by DISPID or by member name (without regard to case).
