@@ -1,7 +1,10 @@
 #include <malloc.h>
 #include <sonarello/component_loader.h>
+#include <sonarello/display_probe.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "component_music_player.h"
@@ -22,6 +25,10 @@ constexpr int kHeaps = 1;
 int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, kMapBlocksFrom);
     mallopt(M_ARENA_MAX, kHeaps);
+    if (const components::DisplayProbe display = components::probeDisplay(); !display.reachable) {
+        std::fputs(qPrintable(windows::NoDisplayMessage(display.name)), stderr);
+        return EXIT_FAILURE;
+    }
     const controls::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavoliere"));

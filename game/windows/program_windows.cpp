@@ -4,6 +4,11 @@
 
 namespace windows {
 
+QString NoDisplayMessage(const QString& display) {
+    return display.isEmpty() ? QStringLiteral("tavoliere: nessun display su cui aprire le finestre\n")
+                             : QStringLiteral("tavoliere: impossibile aprire il display %1\n").arg(display);
+}
+
 ProgramWindows::ProgramWindows(const ProgramServices& services)
     : services_(services),
       intro_({services.cues, services.programDirectory, [this]() -> Form1& { return showMainWindow(); },

@@ -17,6 +17,10 @@ class SoundCue;
 
 namespace windows {
 
+// What the program says, before it ends, when there is no display to open its windows on;
+// `display` is the one asked for, empty when none is named.
+QString NoDisplayMessage(const QString& display);
+
 // What the program's windows take from the program.
 struct ProgramServices {
     sound::SoundCue& cues;

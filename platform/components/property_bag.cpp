@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringTokenizer>
 #include <algorithm>
 
 namespace components {
@@ -13,8 +15,17 @@ bool validKey(QStringView key) {
     });
 }
 
-// Settings files are small; anything larger is not one.
-constexpr qint64 kMaxFileBytes = 1024 * 1024;
+// A key of the text being read, equal to another as find() matches keys: without regard to case.
+struct FoldedKey {
+    QStringView key;
+    friend bool operator==(FoldedKey a, FoldedKey b) {
+        return a.key.compare(b.key, Qt::CaseInsensitive) == 0;
+    }
+    // Folded as compare() folds, character by character, so that equal keys hash alike.
+    friend std::size_t qHash(FoldedKey folded, std::size_t seed) {
+        return qHash(folded.key.toString().toCaseFolded(), seed);
+    }
+};
 
 }  // namespace
 
@@ -58,8 +69,10 @@ QString PropertyBag::toText() const {
 
 PropertyBag::ParseResult PropertyBag::fromText(QStringView text) {
     PropertyBag bag;
+    // The keys so far: a key given twice is found without a search.
+    QSet<FoldedKey> keys;
     int lineNumber = 0;
-    for (const QStringView rawLine : text.split(u'\n')) {
+    for (const QStringView rawLine : qTokenize(text, u'\n')) {
         ++lineNumber;
         const QStringView line = rawLine.trimmed();
         if (line.isEmpty()) continue;
@@ -71,7 +84,8 @@ PropertyBag::ParseResult PropertyBag::fromText(QStringView text) {
         const QStringView key = line.left(equals).trimmed();
         const QStringView literal = line.mid(equals + 1).trimmed();
         if (!validKey(key)) return fail(QStringLiteral("bad key \"%1\"").arg(key));
-        if (bag.contains(key)) return fail(QStringLiteral("key \"%1\" given twice").arg(key));
+        if (keys.contains({key})) return fail(QStringLiteral("key \"%1\" given twice").arg(key));
+        keys.insert({key});
         auto value = Variant::fromLiteral(literal);
         if (!value)
             return fail(
@@ -79,6 +93,14 @@ PropertyBag::ParseResult PropertyBag::fromText(QStringView text) {
         bag.entries_.push_back({key.toString(), std::move(*value)});
     }
     return ParseResult{std::move(bag), {}};
+}
+
+PropertyBag::ParseResult PropertyBag::fromUtf8(QByteArrayView text) {
+    if (text.size() > kMaxTextBytes)
+        return {std::nullopt, QStringLiteral("%1 bytes, more than the %2 a settings text may hold")
+                                  .arg(text.size())
+                                  .arg(kMaxTextBytes)};
+    return fromText(QString::fromUtf8(text));
 }
 
 std::optional<QString> PropertyBag::saveToFile(const QString& path) const {
@@ -93,9 +115,10 @@ PropertyBag::ParseResult PropertyBag::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("%1: %2").arg(path, file.errorString())};
-    if (file.size() > kMaxFileBytes)
+    // Not read at all when it is too large.
+    if (file.size() > kMaxTextBytes)
         return {std::nullopt, QStringLiteral("%1: too large for a settings file").arg(path)};
-    ParseResult result = fromText(QString::fromUtf8(file.readAll()));
+    ParseResult result = fromUtf8(file.readAll());
     if (!result.bag) result.error = path + QLatin1String(", ") + result.error;
     return result;
 }

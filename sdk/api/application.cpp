@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <sonarello/display_probe.h>
 #include <sonarello/sonarello.h>
 
 #include <QApplication>
@@ -11,14 +12,6 @@
 #include "last_error.h"
 
 namespace sonarello_api {
-namespace {
-
-bool displayNamed() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 std::int32_t ensureApplication() {
     if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
@@ -30,12 +23,13 @@ std::int32_t ensureApplication() {
         return SONARELLO_OK;
     }
     // Made once and kept for the life of the process, like the libraries it loads. Without a
-    // display the offscreen platform lets the component play with its windows unseen.
+    // display that answers (none named, or a stale one: Qt would end the process) the offscreen
+    // platform lets the component play with its windows unseen.
     static char name[] = "sonarello";
     static char platformOption[] = "-platform";
     static char offscreen[] = "offscreen";
     static char* argv[] = {name, platformOption, offscreen, nullptr};
-    static int argc = displayNamed() ? 1 : 3;
+    static int argc = components::probeDisplay().reachable ? 1 : 3;
     static QApplication* const application = new QApplication(argc, argv);
     // Two first calls at once: the thread that waited for the other to make it is not its thread.
     if (QThread::currentThread() != application->thread())

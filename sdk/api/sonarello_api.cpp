@@ -203,8 +203,7 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
     if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) return code;
     std::optional<components::PropertyBag> stored;
     if (settings != nullptr) {
-        components::PropertyBag::ParseResult parsed =
-            components::PropertyBag::fromText(QString::fromUtf8(settings));
+        components::PropertyBag::ParseResult parsed = components::PropertyBag::fromUtf8(settings);
         if (!parsed.bag)
             return setLastError(SONARELLO_E_SETTINGS, QStringLiteral("settings, ") + parsed.error);
         stored = std::move(parsed.bag);

@@ -1,4 +1,5 @@
 #include <sonarello/component_loader.h>
+#include <sonarello/display_probe.h>
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,13 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const components::DisplayProbe display = components::probeDisplay(); !display.reachable) {
+        const QString problem = display.name.isEmpty()
+                                    ? QStringLiteral("no display is named")
+                                    : QStringLiteral("cannot open the display ") + display.name;
+        std::fprintf(stderr, "sonarello-host: %s (--script runs without one)\n", qPrintable(problem));
+        return 1;
+    }
     QApplication app(argc, argv);
     components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(),
                                        components::ComponentLoader::systemRegistry());

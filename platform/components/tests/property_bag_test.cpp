@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sonarello/property_bag.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <string>
+
+#include "settings_text.h"
 
 namespace components {
 namespace {
@@ -116,6 +120,8 @@ TEST(PropertyBag, MalformedTextFailsWithTheLineAndReason) {
         {"x = \"a\\qb\"", "line 1: bad value \"a\\qb\" (use True, False, an integer or \"text\")"},
         {"x = 99999999999", "line 1: bad value 99999999999 (use True, False, an integer or \"text\")"},
         {"Repeat = True\nrepeat = False", "line 2: key \"repeat\" given twice"},
+        {"Filename = \"a\"\n\n  FILENAME=\"b\"", "line 3: key \"FILENAME\" given twice"},
+        {"\xC3\x84rger = 1\n\xC3\xA4RGER = 2", "line 2: key \"\xC3\xA4RGER\" given twice"},
         {" = 1", "line 1: bad key \"\""},
         {"a b = 1", "line 1: bad key \"a b\""},
     };
@@ -123,6 +129,58 @@ TEST(PropertyBag, MalformedTextFailsWithTheLineAndReason) {
         const auto parsed = PropertyBag::fromText(QString::fromUtf8(c.text));
         EXPECT_FALSE(parsed.bag) << c.text;
         EXPECT_EQ(parsed.error.toStdString(), c.error);
+    }
+}
+
+TEST(PropertyBag, KeysTheBagTellsApartAreNotTakenForRepeats) {
+    // Each character is folded on its own, as reading compares keys: ß is not SS, K (Kelvin) is k.
+    const auto parsed = PropertyBag::fromText(QString::fromUtf8("\xC3\x9F = 1\nss = 2\n\xE2\x84\xAA = 3"));
+    ASSERT_TRUE(parsed.bag) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.bag->read(QString::fromUtf8("\xC3\x9F"), kZero16).toInt32(), 1);
+    EXPECT_EQ(parsed.bag->read(u"SS", kZero16).toInt32(), 2);
+    EXPECT_EQ(parsed.bag->read(u"k", kZero16).toInt32(), 3);
+    const auto repeated = PropertyBag::fromText(QString::fromUtf8("k = 1\n\xE2\x84\xAA = 2"));
+    EXPECT_FALSE(repeated.bag);
+}
+
+TEST(PropertyBag, TheLargestTextIsReadWholeAndItsLastRepeatFound) {
+    qsizetype lines = 0;
+    QByteArray text = testing::settingsWithDistinctKeys(PropertyBag::kMaxTextBytes - 4, lines);
+    const auto parsed = PropertyBag::fromUtf8(text);
+    ASSERT_TRUE(parsed.bag) << parsed.error.toStdString();
+    EXPECT_EQ(static_cast<qsizetype>(parsed.bag->entries().size()), lines);
+    text += "A=1\n";  // line 11 has "a"
+    ASSERT_LE(text.size(), PropertyBag::kMaxTextBytes);
+    const auto repeated = PropertyBag::fromUtf8(text);
+    EXPECT_FALSE(repeated.bag);
+    EXPECT_EQ(repeated.error.toStdString(), "line " + std::to_string(lines + 1) + ": key \"A\" given twice");
+}
+
+TEST(PropertyBag, TextPastTheLimitFailsUnread) {
+    struct Case {
+        qsizetype size;
+        const char* error;  // null: read
+    };
+    const Case cases[] = {
+        {PropertyBag::kMaxTextBytes, nullptr},
+        {PropertyBag::kMaxTextBytes + 1, "1048577 bytes, more than the 1048576 a settings text may hold"},
+        {8 * PropertyBag::kMaxTextBytes, "8388608 bytes, more than the 1048576 a settings text may hold"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("midi.settings"));
+    for (const Case& c : cases) {
+        const QByteArray text(c.size, '\n');  // blank lines: good settings, were they fewer
+        const auto parsed = PropertyBag::fromUtf8(text);
+        EXPECT_EQ(parsed.bag.has_value(), c.error == nullptr) << c.size;
+        EXPECT_EQ(parsed.error.toStdString(), c.error == nullptr ? "" : c.error);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        const auto loaded = PropertyBag::loadFromFile(path);
+        EXPECT_EQ(loaded.bag.has_value(), c.error == nullptr) << c.size;
+        EXPECT_EQ(loaded.error,
+                  c.error == nullptr ? QString() : path + QLatin1String(": too large for a settings file"));
     }
 }
 

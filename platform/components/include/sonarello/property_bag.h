@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -31,10 +32,17 @@ class PLATFORM_COMPONENTS_EXPORT PropertyBag {
     // The settings text: one "key = value" line per entry, values as Variant::toLiteral() writes them.
     [[nodiscard]] QString toText() const;
 
+    // The most a settings text may hold, as a file or as a host hands it over, in UTF-8 bytes:
+    // settings are small, and anything larger is not settings.
+    static constexpr qsizetype kMaxTextBytes = 1024 * 1024;
+
     struct ParseResult;
-    // Reads settings text; blank lines are skipped. A malformed line or a key given twice makes
-    // the whole text fail with the line number and the reason.
+    // Reads settings text, in time and memory linear in its length; blank lines are skipped. A
+    // malformed line or a key given twice makes the whole text fail with the line number and the
+    // reason.
     static ParseResult fromText(QStringView text);
+    // fromText() of UTF-8 text; a text longer than kMaxTextBytes fails unread.
+    static ParseResult fromUtf8(QByteArrayView text);
 
     // File forms of toText()/fromText(); the text is UTF-8. Errors name the file.
     [[nodiscard]] std::optional<QString> saveToFile(const QString& path) const;  // the error, if any
