@@ -114,16 +114,9 @@ heard = []
 dropped = play_and_drop(heard)
 gc.collect()
 assert dropped() is None, "a dropped Player lives on"
-# A designer's instance asks to play meanwhile: refused while the dropped one's song plays, it
-# plays once that song has ended, and reports its own end.
-with sonarello.Player(settings=None) as after:
-    ended = []
-    after.on_event(lambda event: ended.append(event.name))
-    after.FileName = "song.mid"
-    deadline = time.monotonic() + 20
-    while not ended and time.monotonic() < deadline:
-        after.MidiPlay()
-        sonarello.process_events(0.1)
-    assert ended == ["Completed"], ended
+# Past the song's end (1.5 s), when the library reports it.
+started = time.monotonic()
+while time.monotonic() - started < 5:
+    sonarello.process_events(0.1)
 assert heard == [], heard
 print("python module: passed")

@@ -63,8 +63,15 @@ TEST(CppLayer, ABoolReachesTheComponentAsABoolean) {
     const sonarello::Value repeat = player.get(SONARELLO_DISPID_REPEAT);
     EXPECT_EQ(repeat.type(), SONARELLO_BOOLEAN);
     EXPECT_TRUE(repeat.toBool());
-    player.put("FileName", static_cast<const char*>(nullptr));  // empty: no text
-    EXPECT_EQ(player.get("FileName").text(), "");
+    // A null pointer is no text: an empty value, which a text property refuses.
+    player.put("FileName", "song.mid");
+    try {
+        player.put("FileName", static_cast<const char*>(nullptr));
+        FAIL() << "a null pointer was taken as a file name";
+    } catch (const sonarello::Error& error) {
+        EXPECT_EQ(error.code(), SONARELLO_E_TYPE_MISMATCH);
+    }
+    EXPECT_EQ(player.get("FileName").text(), "song.mid");
 }
 
 TEST(CppLayer, VersionDispidsAndErrorNamesComeFromTheLibrary) {

@@ -248,8 +248,8 @@ class Player:
     An integer outside the 32-bit range raises OverflowError.
 
     close() destroys the instance (a `with` block does it at its end); a Player dropped without
-    it is destroyed when the collector frees it. Its handlers live until then: a handler that
-    refers to its Player keeps it alive until close().
+    it is destroyed when the collector frees it, and one still alive at interpreter exit then. Its
+    handlers live until then: a handler that refers to its Player keeps it alive until close().
     """
 
     def __init__(self, class_name: str = PROG_ID, settings: Optional[str] = "") -> None:
@@ -257,10 +257,9 @@ class Player:
         encoded = None if settings is None else settings.encode("utf-8")
         _check(_lib.sonarello_create(class_name.encode("utf-8"), encoded, ctypes.byref(handle)))
         self.__dict__["_handle"] = handle
-        # Not at exit: the process ends anyway, and the host's Qt application may be gone by then.
-        finalizer = weakref.finalize(self, _destroy, handle.value)
-        finalizer.atexit = False
-        self.__dict__["_finalizer"] = finalizer
+        # Also at interpreter exit, for a Player still alive then: the library's instances are
+        # all destroyed before the process ends, as a C host does.
+        self.__dict__["_finalizer"] = weakref.finalize(self, _destroy, handle.value)
 
     # Late binding: attributes are the component's members.
     def __getattr__(self, name: str) -> Any:
