@@ -374,7 +374,7 @@ def debs(args):
         check_host([c_host], work)
         check_host(python_host(prefix, args.source), work)
         check_symbols(root)
-        check_host_dependency(root, c_host, work)
+        check_library_dependencies(root, c_host, work)
         # The packaged sonarello.pc names /usr; an unpacked copy elsewhere is reached by naming its prefix.
         pc_path = os.path.dirname(glob.glob(os.path.join(prefix, "lib", "**", "sonarello.pc"), recursive=True)[0])
         cflags = run(["pkg-config", f"--define-variable=prefix={prefix}", "--cflags", "sonarello"],
@@ -403,28 +403,33 @@ def check_symbols(root):
             elif line.startswith(" ") and library == "libsonarello-api.so.3":
                 listed.add(line.split()[0])
     api = glob.glob(os.path.join(root, "usr", "lib", "**", "libsonarello-api.so.3"), recursive=True)[0]
-    exported = {fields[-1] for fields in (line.split() for line in run(["nm", "-D", "--defined-only", "--with-symbol-versions", api]).splitlines())
-                if fields}
-    exported = {name.replace("@@", "@") for name in exported}
+    nm = run(["nm", "-D", "--defined-only", "--with-symbol-versions", api])
+    # sonarello_call@@SONARELLO_3.0, and the version node itself, SONARELLO_3.0, as dpkg names them.
+    names = [line.split()[-1] for line in nm.splitlines() if line.strip()]
+    exported = {name.replace("@@", "@") if "@" in name else f"{name}@{name}" for name in names}
     if listed != exported:
         raise CheckFailed(f"the symbols file lists {sorted(listed - exported)} that the library does not export "
                           f"and leaves out {sorted(exported - listed)}")
     print(f"the symbols file lists the {len(listed)} symbols libsonarello-api exports")
 
 
-def check_host_dependency(root, host, work):
-    """What a host package's build (dpkg-shlibdeps) makes of a program linked with libsonarello-api:
-    a dependency that every later libsonarello3 meets."""
+def check_library_dependencies(root, host, work):
+    """What a package's build (dpkg-shlibdeps) makes of a program linked with our libraries, from
+    the runtime package's symbols file: a host on libsonarello-api gets a dependency that every
+    later libsonarello3 meets; the game, on the private layers, this very version."""
     source = os.path.join(work, "host-package")
     os.makedirs(os.path.join(source, "debian"))
     with open(os.path.join(source, "debian", "control"), "w") as f:
         f.write("Source: host\nBuild-Depends: libsonarello-dev\n\nPackage: host\nArchitecture: any\n")
-    out = run(["dpkg-shlibdeps", "-O", f"-S{root}", host], cwd=source)
-    wanted = f"libsonarello3 (>= {FIRST_API_VERSION})"
-    depends = [d.strip() for d in out.split("=", 1)[-1].split(",")]
-    if wanted not in depends:
-        raise CheckFailed(f"a host package built on libsonarello-api gets {out.strip()!r}, not {wanted}")
-    print(f"a host package depends on {wanted}")
+    with open(os.path.join(root, "DEBIAN", "control")) as f:
+        version = next(line.split()[1] for line in f if line.startswith("Version:"))
+    game = os.path.join(root, "usr", "lib", "tavoliere", "tavoliere")
+    for program, wanted in ((host, f"libsonarello3 (>= {FIRST_API_VERSION})"), (game, f"libsonarello3 (= {version})")):
+        out = run(["dpkg-shlibdeps", "-O", f"-S{root}", program], cwd=source)
+        depends = [d.strip() for d in out.split("=", 1)[-1].split(",")]
+        if wanted not in depends:
+            raise CheckFailed(f"{os.path.basename(program)} gets {out.strip()!r}, not {wanted}")
+        print(f"{os.path.basename(program)} depends on {wanted}")
 
 
 def main():
