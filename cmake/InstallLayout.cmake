@@ -8,6 +8,7 @@
 #   <prefix>/bin/                       sonarello-host
 #   share/man/man1, share/man/man6      the manual pages
 #   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
+#   share/doc/libsonarello-dev/         the host developer's guide and the example hosts
 #
 # Every path between our files is relative ($ORIGIN), so an installed prefix can move.
 include(GNUInstallDirs)
@@ -15,6 +16,7 @@ include(GNUInstallDirs)
 set(SONARELLO_VERSION 3.0.0)
 set(SONARELLO_SOVERSION 3)
 set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
+set(SONARELLO_DEV_DOC_DIR "share/doc/libsonarello-dev")
 set(SONARELLO_PATH_VARIABLE "SONARELLO_COMPONENT_PATH")
 set(TAVOLIERE_PROGRAM_DIR "lib/tavoliere")
 set(TAVOLIERE_LAUNCHER_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder, under the prefix, of the game's launcher link and tavoliere-engine")

@@ -123,8 +123,8 @@ else
     fi
 fi
 
-# A manual page for each program, compressed, that man reads without a warning.
-for page in man6/tavoliere.6 man6/tavoliere-engine.6 man1/sonarello-host.1; do
+# A manual page for each program and for the C interface, compressed, that man reads without a warning.
+for page in man6/tavoliere.6 man6/tavoliere-engine.6 man1/sonarello-host.1 man3/sonarello.3; do
     file=$prefix/share/man/$page.gz
     if [ ! -f "$file" ]; then
         fail "share/man/$page.gz is missing"

@@ -2,7 +2,8 @@
 #   tavoliere          the game, its cues and music, tavoliere-engine, the desktop integration
 #   libsonarello3      what runs: the C interface, the framework and its shared layers, the
 #                      component, sonarello-host
-#   libsonarello-dev   what builds a host: headers, CMake package, pkg-config file, the link
+#   libsonarello-dev   what builds a host: headers, CMake package, pkg-config file, the link, the
+#                      host developer's guide with the examples, the manual page sonarello(3)
 #   python3-sonarello  the Python module
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "tavoliere")
@@ -48,17 +49,26 @@ sonarello-host.")
 # The General MIDI SoundFont is read at run time.
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
   "fluid-soundfont-gm | musescore-general-soundfont-small | timgm6mb-soundfont")
-# Hosts link the runtime package's libraries: a shlibs file names it, a trigger runs ldconfig.
-# (Only this package holds shared libraries.)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/libsonarello3/triggers")
+# Hosts link the runtime package's libraries: its symbols and shlibs files name it, a trigger
+# runs ldconfig. (Only this package holds shared libraries.) A host package built on
+# libsonarello-api depends on libsonarello3 (>= the version that brought the newest function it
+# calls): every later 3.x serves it. Each function is listed with that version (1.0.3 for those of
+# SONARELLO_3.0); a function added later is added with its version. Our own private layers change
+# with each release, so what links them needs this very version.
+foreach(control IN ITEMS symbols shlibs)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/libsonarello3/${control}.in"
+    "${CMAKE_BINARY_DIR}/packaging/libsonarello3/${control}" @ONLY)
+endforeach()
+set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/libsonarello3/triggers"
+  "${CMAKE_BINARY_DIR}/packaging/libsonarello3/symbols" "${CMAKE_BINARY_DIR}/packaging/libsonarello3/shlibs")
 
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_NAME "libsonarello-dev")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_SECTION "libdevel")
 set(CPACK_COMPONENT_LIBSONARELLO-DEV_DESCRIPTION "Sonarello MIDI music-player component - development files
 The C header sonarello.h with its inline C++ layer sonarello.hpp, the CMake
 package (find_package(Sonarello 3)) and the pkg-config file for programs
-that host the Sonarello component.")
+that host the Sonarello component, with the host developer's guide, example
+hosts in C, C++ and Python and the manual page sonarello(3).")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_DEPENDS "libsonarello3 ${same_version}")
 set(CPACK_DEBIAN_LIBSONARELLO-DEV_PACKAGE_SHLIBDEPS OFF)
 

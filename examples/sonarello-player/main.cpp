@@ -23,12 +23,11 @@ int main(int argc, char* argv[]) {
             if (out.open(QIODevice::WriteOnly)) out.write(player.saveSettings().c_str());
         };
         QWidget window;
-        void* face = nullptr;
-        sonarello::check(sonarello_widget(player.handle(), &face));
+        auto* face = static_cast<QWidget*>(player.widget());
         auto* properties = new QPushButton(QStringLiteral("Properties..."));
         auto* status = new QLabel(QStringLiteral("Playing"));
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(static_cast<QWidget*>(face));
+        layout->addWidget(face);
         layout->addWidget(properties);
         layout->addWidget(status);
 

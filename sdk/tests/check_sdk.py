@@ -7,6 +7,7 @@ Debian packages."""
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,9 +31,12 @@ LAYERS = ["platform_registry", "platform_controls", "platform_components", "sona
           "platform_shell", "platform_sound", "sonarello_core", "game_windows", "tavoliere_engine"]
 
 
-# Warnings the packages once had and must not have again.
+# Warnings and notes the packages once had and must not have again.
 FORBIDDEN_LINTIAN_WARNINGS = ("no-manual-page", "package-section-games-but-has-usr-bin",
-                              "manpage-has-errors-from-man", "description-synopsis-is-duplicated")
+                              "manpage-has-errors-from-man", "description-synopsis-is-duplicated",
+                              "no-symbols-control-file", "shared-library-symbols-not-tracked")
+# The first package version with libsonarello-api.so.3: a host built on it needs no later one.
+FIRST_API_VERSION = "1.0.3"
 
 
 class CheckFailed(Exception):
@@ -133,8 +137,9 @@ def qt_libs():
 
 def headers(args):
     """The C header compiles alone as C99 and as C++, the C++ layer alone as C++17 with the
-    standard library's debug mode, each with nothing but the prefix on the path; none names Qt or
-    a private header."""
+    standard library's debug mode, each with nothing but the prefix on the path; the C++ layer
+    says so under an older standard and wraps every function of the C header; none names Qt or a
+    private header."""
     folder = os.path.join(args.prefix, "include", "sonarello")
     names = sorted(os.listdir(folder))
     if names != ["sonarello.h", "sonarello.hpp"]:
@@ -148,6 +153,17 @@ def headers(args):
             with open(source, "w") as f:
                 f.write(f"#include <sonarello/{name}>\n")
             run(compiler + strict + [source])
+        older = subprocess.run(["c++", "-std=c++14"] + strict + [source], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+        if older.returncode == 0 or "needs C++17 or later" not in older.stdout:
+            raise CheckFailed(f"sonarello.hpp under C++14 does not say the standard it needs:\n{older.stdout}")
+    with open(os.path.join(folder, "sonarello.h")) as f:
+        functions = set(re.findall(r"\b(sonarello_[a-z_]+)\(", f.read()))
+    with open(os.path.join(folder, "sonarello.hpp")) as f:
+        layer = f.read()
+    unwrapped = sorted(name for name in functions if f"{name}(" not in layer)
+    if unwrapped:
+        raise CheckFailed(f"sonarello.hpp has no wrapper for {', '.join(unwrapped)}")
     for name in names:
         with open(os.path.join(folder, name)) as f:
             text = f.read().lower()
@@ -212,10 +228,29 @@ def python_host(prefix, source):
     return ["/usr/bin/python3", "-c", launcher, site, script]
 
 
+def older_standard_host(work):
+    """A C++ host whose project asks for C++14: linking Sonarello::Sonarello raises its standard to
+    the C++ layer's."""
+    source = os.path.join(work, "cxx14-host")
+    os.makedirs(source)
+    with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+        f.write("cmake_minimum_required(VERSION 3.25)\nproject(cxx14_host LANGUAGES CXX)\n"
+                "set(CMAKE_CXX_STANDARD 14)\nset(CMAKE_CXX_STANDARD_REQUIRED ON)\nset(CMAKE_CXX_EXTENSIONS OFF)\n"
+                "find_package(Sonarello 3 CONFIG REQUIRED)\nadd_executable(cxx14-host main.cpp)\n"
+                "target_link_libraries(cxx14-host PRIVATE Sonarello::Sonarello)\n")
+    with open(os.path.join(source, "main.cpp"), "w") as f:
+        f.write("#include <sonarello/sonarello.hpp>\n#include <cstdio>\n"
+                "int main() { std::puts(sonarello::version().c_str()); }\n")
+    return source
+
+
 def example_cmake(args):
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
         check_host([cmake_build(args.prefix, args.example, work, "sonarello-player")], work)
         check_host([cmake_build(args.prefix, args.example_c, work, "sonarello-c")], work)
+        printed = run([cmake_build(args.prefix, older_standard_host(work), work, "cxx14-host")]).strip()
+        if printed != "3.0.0":
+            raise CheckFailed(f"the C++14 host printed {printed!r}, not the library's version")
 
 
 def pkgconfig_build(prefix, source, program, compiler, libs=()):
@@ -225,6 +260,12 @@ def pkgconfig_build(prefix, source, program, compiler, libs=()):
     env = dict(os.environ, PKG_CONFIG_PATH=os.path.dirname(libdir_pc[0]))
     flags = run(["pkg-config", "--cflags", "--libs", "sonarello"], env=env).split()
     libdir = run(["pkg-config", "--variable=libdir", "sonarello"], env=env).strip()
+    # The prefix's own paths, as plain as a host developer would write them: no `..`, `.` or `//`.
+    plain = (f"-I{os.path.join(prefix, 'include')}" in flags
+             and libdir == os.path.dirname(os.path.dirname(libdir_pc[0]))
+             and not any(re.search(r"/\.\.?(/|$)|//", flag) for flag in flags + [libdir]))
+    if not plain:
+        raise CheckFailed(f"pkg-config gives {flags} and libdir {libdir}, not the plain paths of {prefix}")
     run(compiler + [source, "-o", program] + flags + list(libs) + [f"-Wl,-rpath,{libdir}"])
 
 
@@ -242,9 +283,27 @@ def example_pkgconfig(args):
         check_host([program], work)
 
 
+def shallow_import(site, libdir):
+    """The module copied to a folder just under /tmp, outside any prefix, and imported with / as
+    the current folder: it loads the library by its soname."""
+    folder = tempfile.mkdtemp(prefix="sonarello-", dir="/tmp")
+    try:
+        shutil.copytree(os.path.join(site, "sonarello"), os.path.join(folder, "sonarello"))
+        env = dict(os.environ, PYTHONPATH=folder, LD_LIBRARY_PATH=libdir)
+        printed = run(["/usr/bin/python3", "-c", "import sonarello; print(sonarello.version())"],
+                      cwd="/", env=env).strip()
+        if printed != "3.0.0":
+            raise CheckFailed(f"the module imported from {folder} gave the version {printed!r}")
+    finally:
+        shutil.rmtree(folder)
+
+
 def example_python(args):
     """The module's calls, with a song in the current folder to play, then the example host."""
     site = os.path.join(args.prefix, "lib", "python3", "dist-packages")
+    libdir = os.path.dirname(glob.glob(os.path.join(args.prefix, "lib", "**", "libsonarello-api.so.3"),
+                                       recursive=True)[0])
+    shallow_import(site, libdir)
     module_check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_module_check.py")
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
         with open(os.path.join(work, "song.mid"), "wb") as f:
@@ -281,9 +340,17 @@ def debs(args):
         if any(library not in depends["tavoliere"] for library in ("libpulse0", "libasound2")):
             raise CheckFailed(f"tavoliere does not depend on the sound cues' libraries: {depends['tavoliere']}")
         # Debian's layout: the game and its tool in /usr/games, a manual page for every program.
+        # The host developer's guide, its examples and the C interface's page with the development files.
+        dev_doc = "./usr/share/doc/libsonarello-dev/"
         expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
                                   "./usr/share/man/man6/tavoliere.6.gz", "./usr/share/man/man6/tavoliere-engine.6.gz"],
-                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz"]}
+                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz"],
+                    "libsonarello-dev": [dev_doc + "hosting-guide.md", dev_doc + "examples/sonarello-c/main.c",
+                                         dev_doc + "examples/sonarello-c/CMakeLists.txt",
+                                         dev_doc + "examples/sonarello-player/main.cpp",
+                                         dev_doc + "examples/sonarello-player/CMakeLists.txt",
+                                         dev_doc + "examples/sonarello-python/sonarello_player.py",
+                                         "./usr/share/man/man3/sonarello.3.gz"]}
         for name, paths in expected.items():
             contents = run(["dpkg-deb", "--contents", packages[name][0]])
             missing = [path for path in paths if path not in contents]
@@ -292,23 +359,77 @@ def debs(args):
         architecture = run(["dpkg-deb", "--field", packages["python3-sonarello"][0], "Architecture"]).strip()
         if architecture != "all":
             raise CheckFailed(f"python3-sonarello is for {architecture}, not all")
+        # The runtime package with its control files (DEBIAN/), as a host package's build finds it.
         root = os.path.join(work, "root")
-        for found in packages.values():
-            run(["dpkg-deb", "-x", found[0], root])
+        run(["dpkg-deb", "-R", packages["libsonarello3"][0], root])
+        for name, found in packages.items():
+            if name != "libsonarello3":
+                run(["dpkg-deb", "-x", found[0], root])
         runtime = run(["dpkg-deb", "--contents", packages["libsonarello3"][0]])
         if ".so " in runtime or ".so\n" in runtime:
             raise CheckFailed("the runtime package holds an unversioned development link")
         prefix = os.path.join(root, "usr")
         check_host([cmake_build(prefix, args.example, work, "sonarello-player")], work)
-        check_host([cmake_build(prefix, args.example_c, work, "sonarello-c")], work)
+        c_host = cmake_build(prefix, args.example_c, work, "sonarello-c")
+        check_host([c_host], work)
         check_host(python_host(prefix, args.source), work)
-        report = subprocess.run(["lintian", "--tag-display-limit", "0"] + [f[0] for f in packages.values()],
+        check_symbols(root)
+        check_library_dependencies(root, c_host, work)
+        # The packaged sonarello.pc names /usr; an unpacked copy elsewhere is reached by naming its prefix.
+        pc_path = os.path.dirname(glob.glob(os.path.join(prefix, "lib", "**", "sonarello.pc"), recursive=True)[0])
+        cflags = run(["pkg-config", f"--define-variable=prefix={prefix}", "--cflags", "sonarello"],
+                     env=dict(os.environ, PKG_CONFIG_PATH=pc_path)).split()
+        if cflags != [f"-I{prefix}/include"]:
+            raise CheckFailed(f"the unpacked sonarello.pc gives {cflags} for the prefix {prefix}")
+        report = subprocess.run(["lintian", "--display-info", "--tag-display-limit", "0"] + [f[0] for f in packages.values()],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         print(report)
         errors = [line for line in report.splitlines()
                   if line.startswith("E:") or any(f" {tag}" in line for tag in FORBIDDEN_LINTIAN_WARNINGS)]
         if errors:
             raise CheckFailed("lintian reports errors or warnings it must not:\n" + "\n".join(errors))
+
+
+def check_symbols(root):
+    """The runtime package's symbols file lists every function libsonarello-api exports, and no other."""
+    symbols = os.path.join(root, "DEBIAN", "symbols")
+    if not os.path.isfile(symbols):
+        raise CheckFailed("libsonarello3 has no symbols file")
+    with open(symbols) as f:
+        listed, library = set(), None
+        for line in f:
+            if not line.startswith((" ", "*", "|")):
+                library = line.split()[0]
+            elif line.startswith(" ") and library == "libsonarello-api.so.3":
+                listed.add(line.split()[0])
+    api = glob.glob(os.path.join(root, "usr", "lib", "**", "libsonarello-api.so.3"), recursive=True)[0]
+    nm = run(["nm", "-D", "--defined-only", "--with-symbol-versions", api])
+    # sonarello_call@@SONARELLO_3.0, and the version node itself, SONARELLO_3.0, as dpkg names them.
+    names = [line.split()[-1] for line in nm.splitlines() if line.strip()]
+    exported = {name.replace("@@", "@") if "@" in name else f"{name}@{name}" for name in names}
+    if listed != exported:
+        raise CheckFailed(f"the symbols file lists {sorted(listed - exported)} that the library does not export "
+                          f"and leaves out {sorted(exported - listed)}")
+    print(f"the symbols file lists the {len(listed)} symbols libsonarello-api exports")
+
+
+def check_library_dependencies(root, host, work):
+    """What a package's build (dpkg-shlibdeps) makes of a program linked with our libraries, from
+    the runtime package's symbols file: a host on libsonarello-api gets a dependency that every
+    later libsonarello3 meets; the game, on the private layers, this very version."""
+    source = os.path.join(work, "host-package")
+    os.makedirs(os.path.join(source, "debian"))
+    with open(os.path.join(source, "debian", "control"), "w") as f:
+        f.write("Source: host\nBuild-Depends: libsonarello-dev\n\nPackage: host\nArchitecture: any\n")
+    with open(os.path.join(root, "DEBIAN", "control")) as f:
+        version = next(line.split()[1] for line in f if line.startswith("Version:"))
+    game = os.path.join(root, "usr", "lib", "tavoliere", "tavoliere")
+    for program, wanted in ((host, f"libsonarello3 (>= {FIRST_API_VERSION})"), (game, f"libsonarello3 (= {version})")):
+        out = run(["dpkg-shlibdeps", "-O", f"-S{root}", program], cwd=source)
+        depends = [d.strip() for d in out.split("=", 1)[-1].split(",")]
+        if wanted not in depends:
+            raise CheckFailed(f"{os.path.basename(program)} gets {out.strip()!r}, not {wanted}")
+        print(f"{os.path.basename(program)} depends on {wanted}")
 
 
 def main():

@@ -1,8 +1,11 @@
 """The Python module as a script uses it, against an installed prefix: members by name and DISPID,
-by-reference arguments changed by a handler, the queue, settings across instances, errors, and a
-loop of the host's own that plays "song.mid" from the current folder through process_events."""
+by-reference arguments changed by a handler, the queue, settings across instances, errors,
+integers out of range, a loop of the host's own that plays "song.mid" from the current folder
+through process_events, and a Player dropped while its song plays."""
 
+import gc
 import time
+import weakref
 
 import sonarello
 
@@ -44,6 +47,26 @@ with sonarello.Player(settings="") as player:
     else:
         raise AssertionError("an unknown member read")
 
+# Integers the C interface's 32-bit values cannot hold raise OverflowError rather than wrap; the
+# property keeps its value.
+with sonarello.Player() as player:
+    player.PlayFrom, player.PlayTo = -2**31, 2**31 - 1
+    for name, value in (("PlayFrom", 2**32 + 1500), ("PlayTo", 3_000_000_000), ("PlayFrom", -2**31 - 1)):
+        try:
+            setattr(player, name, value)
+        except OverflowError as error:
+            assert str(value) in str(error), error
+        else:
+            raise AssertionError(f"{name} = {value} was taken as {player.get(name)}")
+    assert (player.PlayFrom, player.PlayTo) == (-2**31, 2**31 - 1), (player.PlayFrom, player.PlayTo)
+    for call in (lambda: player.invoke("RaiseError", 2**31, "text"), lambda: player.get(2**32 + 0x68030000)):
+        try:
+            call()
+        except OverflowError:
+            pass
+        else:
+            raise AssertionError("an integer out of range reached the library")
+
 with sonarello.Player(settings=settings) as again:
     assert (again.FileName, again.PlayFrom, again.Repeat) == ("/music/caf\u00e9.mid", 1500, True)
 try:
@@ -73,4 +96,27 @@ with sonarello.Player(settings=None) as starter:
         assert woken, "no event came while process_events ran"
         assert [event.name for event in reporter.events(timeout=0)] == ["Completed"]
         assert starter.wait_event(0) is None
+
+
+# A Player made in a function, with handlers and its song playing, dropped there without close():
+# the collector frees it, its finalizer destroys the instance, and the end of the song reaches no
+# handler of it (the library keeps calling what it was given for as long as the instance lives).
+def play_and_drop(heard):
+    player = sonarello.Player()
+    player.on_event(lambda event: heard.append(event.name))
+    player.on_wakeup(lambda: heard.append("wake-up"))
+    player.FileName = "song.mid"
+    player.MidiPlay()
+    return weakref.ref(player)
+
+
+heard = []
+dropped = play_and_drop(heard)
+gc.collect()
+assert dropped() is None, "a dropped Player lives on"
+# Past the song's end (1.5 s), when the library reports it.
+started = time.monotonic()
+while time.monotonic() - started < 5:
+    sonarello.process_events(0.1)
+assert heard == [], heard
 print("python module: passed")

@@ -1,11 +1,96 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <sonarello/sonarello.hpp>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Other arithmetic types stay 32-bit integers, not ambiguous between the integer and the Boolean.
+static_assert(std::is_convertible_v<long, sonarello::Value>);
+static_assert(std::is_convertible_v<unsigned, sonarello::Value>);
+static_assert(std::is_convertible_v<std::int16_t, sonarello::Value>);
+
+TEST(CppLayer, ValuesTakeTheCTypeOfWhatTheyAreMadeFrom) {
+    const char* const noText = nullptr;
+    struct Case {
+        const char* what;
+        sonarello::Value value;
+        std::int32_t type;
+        std::int32_t number;
+        const char* text;  // raw().text, nullptr for a value that is not a text
+    };
+    const Case cases[] = {
+        {"true", true, SONARELLO_BOOLEAN, SONARELLO_TRUE, nullptr},
+        {"false", false, SONARELLO_BOOLEAN, SONARELLO_FALSE, nullptr},
+        {"Value::boolean(true)", sonarello::Value::boolean(true), SONARELLO_BOOLEAN, SONARELLO_TRUE, nullptr},
+        {"1", 1, SONARELLO_INT32, 1, nullptr},
+        {"a long", 2000L, SONARELLO_INT32, 2000, nullptr},
+        {"a char", 'A', SONARELLO_INT32, 65, nullptr},
+        {"int16", sonarello::Value::int16(-5), SONARELLO_INT16, -5, nullptr},
+        {"a literal", "song.mid", SONARELLO_TEXT, 0, "song.mid"},
+        {"an empty text", "", SONARELLO_TEXT, 0, ""},
+        {"a null pointer", noText, SONARELLO_EMPTY, 0, nullptr},
+        {"nullptr", nullptr, SONARELLO_EMPTY, 0, nullptr},
+        {"nothing", {}, SONARELLO_EMPTY, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sonarello_value raw = c.value.raw();
+        EXPECT_EQ(raw.type, c.type);
+        EXPECT_EQ(raw.number, c.number);
+        if (c.text == nullptr) {
+            EXPECT_EQ(raw.text, nullptr);
+        } else {
+            ASSERT_NE(raw.text, nullptr);
+            EXPECT_STREQ(raw.text, c.text);
+        }
+    }
+}
+
+TEST(CppLayer, ABoolReachesTheComponentAsABoolean) {
+    // A Boolean converts to a number as its 16-bit value, True to -1; the number 1 would stay 1.
+    sonarello::Player player;
+    player.put("PlayFrom", true);
+    EXPECT_EQ(player.get("PlayFrom").toInt(), -1);
+    player.put("Repeat", true);
+    const sonarello::Value repeat = player.get(SONARELLO_DISPID_REPEAT);
+    EXPECT_EQ(repeat.type(), SONARELLO_BOOLEAN);
+    EXPECT_TRUE(repeat.toBool());
+    // A null pointer is no text: an empty value, which a text property refuses.
+    player.put("FileName", "song.mid");
+    try {
+        player.put("FileName", static_cast<const char*>(nullptr));
+        FAIL() << "a null pointer was taken as a file name";
+    } catch (const sonarello::Error& error) {
+        EXPECT_EQ(error.code(), SONARELLO_E_TYPE_MISMATCH);
+    }
+    EXPECT_EQ(player.get("FileName").text(), "song.mid");
+}
+
+TEST(CppLayer, VersionDispidsAndErrorNamesComeFromTheLibrary) {
+    EXPECT_EQ(sonarello::version(), std::to_string(SONARELLO_VERSION_MAJOR) + "." +
+                                        std::to_string(SONARELLO_VERSION_MINOR) + "." +
+                                        std::to_string(SONARELLO_VERSION_PATCH));
+    const sonarello::Player player;
+    EXPECT_EQ(player.dispidOf("midiplay"), SONARELLO_DISPID_MIDIPLAY);
+    EXPECT_EQ(player.dispidOf("About"), SONARELLO_DISPID_ABOUT);
+    try {
+        (void)player.dispidOf("Volume");
+        FAIL() << "an unknown member had a DISPID";
+    } catch (const sonarello::Error& error) {
+        EXPECT_EQ(error.code(), SONARELLO_E_UNKNOWN_MEMBER);
+        EXPECT_EQ(error.name(), "SONARELLO_E_UNKNOWN_MEMBER");
+    }
+    EXPECT_NE(player.widget(), nullptr);
+    sonarello::processEvents(0ms);
+}
 
 TEST(CppLayer, MembersByNameOrDispidAndSettingsAcrossInstances) {
     std::string settings;
@@ -45,6 +130,54 @@ TEST(CppLayer, HandlerChangesByReferenceArgumentsAndTheQueueKeepsThem) {
     EXPECT_FALSE(player.waitEvent(20ms));
 }
 
+TEST(CppLayer, AnEventRaisedInsideAHandlerIsQueuedBeforeTheOneBeingHandled) {
+    sonarello::Player player;
+    player.onEvent([&](const sonarello::Event& event, std::vector<sonarello::Value>& /*args*/) {
+        if (event.id == SONARELLO_EVENT_MIDIERROR) player.call(SONARELLO_DISPID_RAISECOMPLETED);
+    });
+    std::vector<sonarello::Value> args{7, "seven"};
+    player.call("RaiseError", args);
+    std::vector<std::string> queued;
+    while (const std::optional<sonarello::Event> event = player.waitEvent(0ms)) queued.push_back(event->name);
+    EXPECT_EQ(queued, (std::vector<std::string>{"Completed", "MidiError"}));
+}
+
+TEST(CppLayer, TheWakeupHandlerRunsOnceTheEventIsQueued) {
+    sonarello::Player player;
+    std::vector<std::string> woken;
+    player.onWakeup([&] {
+        const std::optional<sonarello::Event> queued = player.waitEvent(0ms);
+        woken.push_back(queued ? queued->name : "(nothing queued)");
+    });
+    player.call("RaiseCompleted");
+    EXPECT_EQ(woken, std::vector<std::string>{"Completed"});
+    player.onWakeup({});
+    player.call("RaiseCompleted");
+    EXPECT_EQ(woken.size(), 1U);
+    EXPECT_EQ(player.waitEvent(0ms)->name, "Completed");
+}
+
+TEST(CppLayer, AHandlerTheLibraryRefusesLeavesTheOldOneSetAndAlive) {
+    sonarello::Player player;
+    std::vector<std::string> heard;
+    player.onEvent([&](const sonarello::Event& /*event*/, std::vector<sonarello::Value>& /*args*/) {
+        heard.emplace_back("first");
+    });
+    std::thread other([&] {
+        try {
+            player.onEvent([&](const sonarello::Event& /*event*/, std::vector<sonarello::Value>& /*args*/) {
+                heard.emplace_back("refused");
+            });
+            heard.emplace_back("set from another thread");
+        } catch (const sonarello::Error& error) {
+            EXPECT_EQ(error.code(), SONARELLO_E_WRONG_THREAD);
+        }
+    });
+    other.join();
+    player.call("RaiseCompleted");
+    EXPECT_EQ(heard, std::vector<std::string>{"first"});
+}
+
 TEST(CppLayer, AHandlerThatReplacesItselfStillHandsBackItsChanges) {
     sonarello::Player player;
     int calls = 0;
@@ -58,6 +191,19 @@ TEST(CppLayer, AHandlerThatReplacesItselfStillHandsBackItsChanges) {
     EXPECT_EQ(args[1].text(), "changed by a handler that is gone, in a text too long to sit inline");
     player.call(SONARELLO_DISPID_RAISEERROR, args);
     EXPECT_EQ(calls, 1);
+
+    // Replaced by another handler from inside its own call: the next event goes to that one.
+    std::vector<std::string> heard;
+    player.onEvent([&](const sonarello::Event& /*event*/, std::vector<sonarello::Value>& /*args*/) {
+        heard.emplace_back("first");
+        player.onEvent([&](const sonarello::Event& /*event*/, std::vector<sonarello::Value>& /*args*/) {
+            heard.emplace_back("second");
+        });
+        heard.emplace_back("first, after replacing itself");
+    });
+    player.call("RaiseCompleted");
+    player.call("RaiseCompleted");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first, after replacing itself", "second"}));
 }
 
 TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {

@@ -29,9 +29,10 @@ from __future__ import annotations
 
 import ctypes
 import sysconfig
+import weakref
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Any, Callable, Iterator, List, Optional, Union
+from typing import Any, Callable, Dict, Iterator, List, Optional, Union
 
 __all__ = ["Player", "Event", "SonarelloError", "PROG_ID", "CLASS_ID", "version", "process_events",
            "EVENT_MIDIERROR", "EVENT_COMPLETED"]
@@ -46,6 +47,7 @@ _E_WRONG_KIND = -10
 _E_TIMEOUT = -15
 _EMPTY, _BOOLEAN, _INT16, _INT32, _TEXT = range(5)
 _TRUE = -1
+_INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
 _LIBRARY = "libsonarello-api.so.3"
 
 Value = Union[None, bool, int, str]
@@ -67,11 +69,15 @@ _WakeupCallback = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
 
 
 def _library_candidates() -> List[str]:
-    """The library beside this module's prefix first (an installed prefix or unpacked package
-    finds its own), then the system's search by soname."""
-    prefix = Path(__file__).resolve().parents[4]  # <prefix>/lib/python3/dist-packages/sonarello
-    multiarch = sysconfig.get_config_var("MULTIARCH") or ""
-    beside = [prefix / "lib" / multiarch / _LIBRARY, prefix / "lib" / _LIBRARY]
+    """The library beside this module's prefix first, when the module sits in one
+    (<prefix>/lib/python3/dist-packages/sonarello: an installed prefix or unpacked package finds
+    its own), then the system's search by soname."""
+    above = Path(__file__).resolve().parent.parents  # dist-packages, python3, lib, <prefix>, ...
+    beside = []
+    if len(above) > 3 and above[2].name == "lib" and above[1].name.startswith("python3"):
+        prefix = above[3]
+        multiarch = sysconfig.get_config_var("MULTIARCH") or ""
+        beside = [prefix / "lib" / multiarch / _LIBRARY, prefix / "lib" / _LIBRARY]
     return [str(path) for path in beside if path.is_file()] + [_LIBRARY]
 
 
@@ -136,6 +142,19 @@ def version() -> str:
     return _lib.sonarello_version(None, None, None).decode()
 
 
+def _milliseconds(timeout: float) -> int:
+    """A timeout in seconds as the C interface takes it; past 2**31 - 1 ms (24 days) it is cut to
+    that rather than wrapped."""
+    return min(int(timeout * 1000), _INT32_MAX)
+
+
+def _int32(number: int, what: str) -> int:
+    """`number` as the C interface's 32-bit integer: OverflowError rather than a wrapped number."""
+    if not _INT32_MIN <= number <= _INT32_MAX:
+        raise OverflowError(f"{what} {number} is out of range of a 32-bit integer ({_INT32_MIN}..{_INT32_MAX})")
+    return number
+
+
 def process_events(timeout: float = 0.0) -> None:
     """Gives the component its turn for `timeout` seconds (0: only what is pending now), for a host
     with a loop of its own that is not Qt's: call it every few tens of milliseconds, and drain each
@@ -143,7 +162,7 @@ def process_events(timeout: float = 0.0) -> None:
     arrive meanwhile in on_event handlers. The first call fixes the thread, as the first Player does."""
     if timeout < 0:
         raise ValueError("process_events needs a timeout of 0 seconds or more")
-    _check(_lib.sonarello_process_events(int(timeout * 1000)))
+    _check(_lib.sonarello_process_events(_milliseconds(timeout)))
 
 
 def _to_raw(value: Value, keep: List[bytes]) -> _RawValue:
@@ -152,7 +171,7 @@ def _to_raw(value: Value, keep: List[bytes]) -> _RawValue:
     if isinstance(value, bool):
         return _RawValue(_BOOLEAN, _TRUE if value else 0, None)
     if isinstance(value, int):
-        return _RawValue(_INT32, value, None)
+        return _RawValue(_INT32, _int32(value, "the value"), None)
     if isinstance(value, str):
         text = value.encode("utf-8")
         keep.append(text)
@@ -168,6 +187,43 @@ def _from_raw(raw: _RawValue) -> Value:
     if raw.type == _TEXT:
         return (raw.text or b"").decode("utf-8", "replace")
     return None
+
+
+# The handlers of each live instance, by handle, until it is destroyed. The library calls the two
+# C callbacks below, made once for the life of the module, which find the handlers here: no
+# ctypes callback is ever freed while the library may call it, and a Player's finalizer can
+# destroy its instance however the Player was dropped.
+_handlers: Dict[int, Dict[str, Callable[..., None]]] = {}
+# The texts the last event handler handed back, which the library copies once the handler returns.
+_handed_back: List[bytes] = []
+
+
+@_EventCallback
+def _on_event(_user, player, event_id, name, args, argc):
+    handler = _handlers.get(player, {}).get("event")
+    if handler is None:
+        return
+    event = Event(event_id, name.decode("utf-8", "replace"), [_from_raw(args[i]) for i in range(argc)])
+    handler(event)
+    # Every value is made before any goes back: one that cannot be (OverflowError) changes none.
+    keep: List[bytes] = []
+    raws = [_to_raw(value, keep) for value in event.args[:argc]]
+    _handed_back[:] = keep
+    for i, raw in enumerate(raws):
+        args[i] = raw
+
+
+@_WakeupCallback
+def _on_wakeup(_user, player):
+    handler = _handlers.get(player, {}).get("wakeup")
+    if handler is not None:
+        handler()
+
+
+def _destroy(handle: int) -> None:
+    """Destroys an instance, then forgets its handlers: the library calls none of them after that."""
+    _lib.sonarello_destroy(handle)
+    _handlers.pop(handle, None)
 
 
 @dataclass
@@ -189,6 +245,11 @@ class Player:
     has called MidiPlay. Members are attributes: `player.FileName = "song.mid"`, `player.Repeat`,
     `player.MidiPlay()`. Reading an attribute raises AttributeError on failure (SonarelloError as
     its __cause__); writing one, calling a method and get/put/call/invoke raise SonarelloError.
+    An integer outside the 32-bit range raises OverflowError.
+
+    close() destroys the instance (a `with` block does it at its end); a Player dropped without
+    it is destroyed when the collector frees it, and one still alive at interpreter exit then. Its
+    handlers live until then: a handler that refers to its Player keeps it alive until close().
     """
 
     def __init__(self, class_name: str = PROG_ID, settings: Optional[str] = "") -> None:
@@ -196,7 +257,9 @@ class Player:
         encoded = None if settings is None else settings.encode("utf-8")
         _check(_lib.sonarello_create(class_name.encode("utf-8"), encoded, ctypes.byref(handle)))
         self.__dict__["_handle"] = handle
-        self.__dict__["_callbacks"] = {}
+        # Also at interpreter exit, for a Player still alive then: the library's instances are
+        # all destroyed before the process ends, as a C host does.
+        self.__dict__["_finalizer"] = weakref.finalize(self, _destroy, handle.value)
 
     # Late binding: attributes are the component's members.
     def __getattr__(self, name: str) -> Any:
@@ -218,7 +281,7 @@ class Player:
         if isinstance(member, str):
             _check(_lib.sonarello_get_by_name(self._handle, member.encode(), ctypes.byref(result)))
         else:
-            _check(_lib.sonarello_get(self._handle, member, ctypes.byref(result)))
+            _check(_lib.sonarello_get(self._handle, _int32(member, "the DISPID"), ctypes.byref(result)))
         return _from_raw(result)
 
     def put(self, member: Member, value: Value) -> None:
@@ -228,7 +291,7 @@ class Player:
         if isinstance(member, str):
             _check(_lib.sonarello_put_by_name(self._handle, member.encode(), ctypes.byref(raw)))
         else:
-            _check(_lib.sonarello_put(self._handle, member, ctypes.byref(raw)))
+            _check(_lib.sonarello_put(self._handle, _int32(member, "the DISPID"), ctypes.byref(raw)))
 
     def call(self, member: Member, *args: Value) -> Value:
         """Calls a method, by name or DISPID; its result."""
@@ -242,7 +305,8 @@ class Player:
         if isinstance(member, str):
             _check(_lib.sonarello_call_by_name(self._handle, member.encode(), raw, len(args), ctypes.byref(result)))
         else:
-            _check(_lib.sonarello_call(self._handle, member, raw, len(args), ctypes.byref(result)))
+            _check(_lib.sonarello_call(self._handle, _int32(member, "the DISPID"), raw, len(args),
+                                       ctypes.byref(result)))
         return _from_raw(result), [_from_raw(raw[i]) for i in range(len(args))]
 
     def dispid_of(self, name: str) -> int:
@@ -260,35 +324,28 @@ class Player:
     def on_event(self, handler: Optional[Callable[[Event], None]]) -> None:
         """Calls `handler` inside each raise; changes it makes to event.args reach the raiser.
         None removes it. Events also go to the queue that events() reads."""
-        if handler is None:
-            self._callbacks.pop("event", None)
-            _check(_lib.sonarello_set_event_callback(self._handle, _EventCallback(), None))
-            return
-
-        def forward(_user, _player, event_id, name, args, argc):
-            event = Event(event_id, name.decode(), [_from_raw(args[i]) for i in range(argc)])
-            handler(event)
-            keep: List[bytes] = []
-            for i in range(argc):
-                args[i] = _to_raw(event.args[i], keep)
-            self._callbacks["texts"] = keep  # read by the library once this returns
-
-        callback = _EventCallback(forward)
-        self._callbacks["event"] = callback
-        _check(_lib.sonarello_set_event_callback(self._handle, callback, None))
+        self._set_handler("event", handler, _lib.sonarello_set_event_callback, _on_event, _EventCallback)
 
     def on_wakeup(self, handler: Optional[Callable[[], None]]) -> None:
         """Calls `handler` after each event enters the queue (a host with a loop of its own then
         drains it with wait_event(0)). None removes it."""
-        callback = _WakeupCallback(lambda _user, _player: handler()) if handler else _WakeupCallback()
-        self._callbacks["wakeup"] = callback
-        _check(_lib.sonarello_set_wakeup_callback(self._handle, callback, None))
+        self._set_handler("wakeup", handler, _lib.sonarello_set_wakeup_callback, _on_wakeup, _WakeupCallback)
+
+    def _set_handler(self, kind: str, handler: Optional[Callable[..., None]], set_callback: Any,
+                     callback: Any, callback_type: Any) -> None:
+        # The library takes (or drops) the callback first: a refused change leaves the old handler.
+        _check(set_callback(self._handle, callback if handler is not None else callback_type(), None))
+        handlers = _handlers.setdefault(self._handle.value, {})
+        if handler is not None:
+            handlers[kind] = handler
+        else:
+            handlers.pop(kind, None)
 
     def wait_event(self, timeout: Optional[float]) -> Optional[Event]:
         """The oldest queued event, letting the component play meanwhile for up to `timeout`
         seconds (None: no limit); None when no event came."""
         raw = _RawEvent()
-        milliseconds = -1 if timeout is None else int(timeout * 1000)
+        milliseconds = -1 if timeout is None else _milliseconds(timeout)
         code = _lib.sonarello_wait_event(self._handle, milliseconds, ctypes.byref(raw))
         if code == _E_TIMEOUT:
             return None
@@ -310,9 +367,8 @@ class Player:
 
     def close(self) -> None:
         """Destroys the instance; music it started plays on (call MidiStop first to stop it)."""
-        if self._handle:
-            _lib.sonarello_destroy(self._handle)
-            self.__dict__["_handle"] = ctypes.c_void_p()
+        self._finalizer()
+        self.__dict__["_handle"] = ctypes.c_void_p()
 
     def __enter__(self) -> "Player":
         return self

@@ -1,18 +1,27 @@
 // Sonarello for C++ hosts: RAII handles, std::string and exceptions over <sonarello/sonarello.h>.
 // Everything here is inline and calls only the C functions, so the host's own compiler and
 // standard library build it (any -D_GLIBCXX_DEBUG or -std= the host likes) and no C++ type
-// crosses into libsonarello-api. The threading and event rules are those of the C header.
+// crosses into libsonarello-api. The threading, event and text rules are those of the C header.
+//
+// Needs C++17 or later. The CMake package's Sonarello::Sonarello asks for it (cxx_std_17); with
+// pkg-config, build with -std=c++17 or a later standard.
 #pragma once
+
+#if !defined(__cplusplus) || __cplusplus < 201703L
+#error "<sonarello/sonarello.hpp> needs C++17 or later (-std=c++17); C hosts include <sonarello/sonarello.h>"
+#endif
 
 #include <sonarello/sonarello.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +32,8 @@ class Error : public std::runtime_error {
   public:
     Error(std::int32_t code, const std::string& reason) : std::runtime_error(reason), code_(code) {}
     [[nodiscard]] std::int32_t code() const { return code_; }
+    // The code's name, "SONARELLO_E_DESTROYED".
+    [[nodiscard]] std::string name() const { return sonarello_error_name(code_); }
 
   private:
     std::int32_t code_;
@@ -32,16 +43,43 @@ inline void check(std::int32_t code) {
     if (code != SONARELLO_OK) throw Error(code, sonarello_last_error());
 }
 
+// The library's version, "3.0.0".
+inline std::string version() { return sonarello_version(nullptr, nullptr, nullptr); }
+
+namespace detail {
+// A timeout as the C functions take it: negative is no limit; one past 2^31 - 1 ms (24 days) is
+// cut to that rather than wrapped.
+inline std::int32_t timeoutMs(std::chrono::milliseconds timeout) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (timeout.count() < 0) return -1;
+    return timeout.count() > Limits::max() ? Limits::max() : static_cast<std::int32_t>(timeout.count());
+}
+}  // namespace detail
+
+// Gives the component its turn for `timeout` (0: what is pending now; negative: no limit, it never
+// returns), for a host with a loop of its own that is not Qt's: call it every few tens of
+// milliseconds. The first call fixes the instance thread, as the first Player does.
+inline void processEvents(std::chrono::milliseconds timeout) {
+    check(sonarello_process_events(detail::timeoutMs(timeout)));
+}
+
 // The tagged value members take and give: empty, Boolean, 16- or 32-bit integer, text.
 class Value {
   public:
     Value() = default;
     Value(std::int32_t number)
         : type_(SONARELLO_INT32), number_(number) {}  // NOLINT(google-explicit-constructor)
+    // A bool is a Boolean (SONARELLO_TRUE or SONARELLO_FALSE), not the number 1 or 0. Only bool
+    // itself: other arithmetic types stay 32-bit integers rather than turn ambiguous.
+    template <typename Bool, std::enable_if_t<std::is_same_v<Bool, bool>, int> = 0>
+    Value(Bool value)  // NOLINT(google-explicit-constructor)
+        : type_(SONARELLO_BOOLEAN), number_(value ? SONARELLO_TRUE : SONARELLO_FALSE) {}
     Value(std::string text)
         : type_(SONARELLO_TEXT), text_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
-    Value(const char* text) : Value(std::string(text)) {}   // NOLINT(google-explicit-constructor)
-    static Value boolean(bool value) { return {SONARELLO_BOOLEAN, value ? SONARELLO_TRUE : SONARELLO_FALSE}; }
+    // A null pointer is no text: it makes an empty value, as Value() does.
+    Value(const char* text)  // NOLINT(google-explicit-constructor)
+        : Value(text != nullptr ? Value(std::string(text)) : Value()) {}
+    static Value boolean(bool value) { return Value(value); }
     static Value int16(std::int16_t number) { return {SONARELLO_INT16, number}; }
 
     [[nodiscard]] std::int32_t type() const { return type_; }
@@ -78,6 +116,7 @@ class Player {
   public:
     // Called inside the raise; changes to `args` reach the raiser (by-reference arguments).
     using EventHandler = std::function<void(const Event& event, std::vector<Value>& args)>;
+    using WakeupHandler = std::function<void()>;
 
     // A program id or class id, loaded from `settings` (saveSettings() text; "", the default, for
     // none yet), as the Python module's Player() is; std::nullopt makes the designer's new instance.
@@ -91,10 +130,13 @@ class Player {
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
     Player(Player&& other) noexcept
-        : handle_(std::exchange(other.handle_, nullptr)), handler_(std::move(other.handler_)) {}
+        : handle_(std::exchange(other.handle_, nullptr)),
+          handler_(std::move(other.handler_)),
+          wakeup_(std::move(other.wakeup_)) {}
     Player& operator=(Player&& other) noexcept {
         std::swap(handle_, other.handle_);
         std::swap(handler_, other.handler_);
+        std::swap(wakeup_, other.wakeup_);
         return *this;
     }
 
@@ -140,16 +182,34 @@ class Player {
         return text;
     }
 
-    // Every event goes to `handler` (an empty one clears it) and to the queue waitEvent reads.
-    void onEvent(EventHandler handler) {
-        handler_ = handler ? std::make_unique<Handler>(Handler{std::move(handler)}) : nullptr;
-        check(sonarello_set_event_callback(handle_, handler_ ? &Player::dispatch : nullptr, handler_.get()));
+    // The DISPID of the member `name` (without regard to case).
+    [[nodiscard]] std::int32_t dispidOf(const std::string& name) const {
+        std::int32_t dispid = 0;
+        check(sonarello_dispid_of(handle_, name.c_str(), &dispid));
+        return dispid;
     }
-    // The oldest queued event, giving the component its turn meanwhile; nothing after `timeout`.
+
+    // Every event goes to `handler` (an empty one clears it) and to the queue waitEvent reads. A
+    // handler may replace or clear itself, and destroy its Player, from inside its own call.
+    void onEvent(EventHandler handler) {
+        // The library takes the new handler before the old one is freed: if it refuses it, the old
+        // one stays set and alive.
+        auto next = handler ? std::make_unique<EventHandler>(std::move(handler)) : nullptr;
+        check(sonarello_set_event_callback(handle_, next ? &Player::dispatch : nullptr, next.get()));
+        handler_ = std::move(next);
+    }
+    // After each event has entered the queue, `handler` runs (an empty one clears it): a host with
+    // a loop of its own then drains the queue with waitEvent(0ms).
+    void onWakeup(WakeupHandler handler) {
+        auto next = handler ? std::make_unique<WakeupHandler>(std::move(handler)) : nullptr;
+        check(sonarello_set_wakeup_callback(handle_, next ? &Player::wake : nullptr, next.get()));
+        wakeup_ = std::move(next);
+    }
+    // The oldest queued event, giving the component its turn meanwhile; nothing after `timeout`
+    // (negative: no limit).
     std::optional<Event> waitEvent(std::chrono::milliseconds timeout) {
         sonarello_event raw{};
-        const std::int32_t code =
-            sonarello_wait_event(handle_, static_cast<std::int32_t>(timeout.count()), &raw);
+        const std::int32_t code = sonarello_wait_event(handle_, detail::timeoutMs(timeout), &raw);
         if (code == SONARELLO_E_TIMEOUT) return std::nullopt;
         check(code);
         Event event{raw.id, raw.name, {}};
@@ -159,13 +219,15 @@ class Player {
 
     void showPropertyPages() { check(sonarello_show_property_pages(handle_)); }
     void showAbout() { check(sonarello_show_about(handle_)); }
+    // For Qt hosts: the instance's window, a QWidget* to place in a layout.
+    [[nodiscard]] void* widget() const {
+        void* face = nullptr;
+        check(sonarello_widget(handle_, &face));
+        return face;
+    }
     [[nodiscard]] sonarello_player* handle() const { return handle_; }
 
   private:
-    struct Handler {
-        EventHandler function;
-    };
-
     template <typename Invoke>
     Value invoke(std::vector<Value>& args, Invoke invokeRaw) {
         std::vector<sonarello_value> raw;
@@ -182,7 +244,7 @@ class Player {
         try {
             // The handler may destroy its Player or replace itself, so it runs from a copy, and the
             // texts handed back live on in `kept` until the library has copied them.
-            const EventHandler function = static_cast<Handler*>(userData)->function;
+            const EventHandler function = *static_cast<EventHandler*>(userData);
             Event event{id, name, {}};
             for (std::int32_t i = 0; i < argc; ++i) event.args.push_back(Value::fromRaw(args[i]));
             std::vector<Value> changed = event.args;
@@ -195,9 +257,18 @@ class Player {
             // An exception cannot cross the C library; the event goes on unchanged.
         }
     }
+    static void wake(void* userData, sonarello_player* /*player*/) noexcept {
+        try {
+            const WakeupHandler function = *static_cast<WakeupHandler*>(userData);  // as in dispatch
+            function();
+        } catch (...) {
+            // As in dispatch.
+        }
+    }
 
     sonarello_player* handle_ = nullptr;
-    std::unique_ptr<Handler> handler_;
+    std::unique_ptr<EventHandler> handler_;
+    std::unique_ptr<WakeupHandler> wakeup_;
 };
 
 }  // namespace sonarello
