@@ -16,8 +16,9 @@
  * arrive while one of them runs; a host with a loop of its own that is not Qt's calls
  * sonarello_process_events(0) from it every few tens of milliseconds. A host that runs its own
  * QApplication (a Qt or PyQt program) keeps its loop; events arrive in it. Without a display (no
- * DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: the library then takes Qt's offscreen platform)
- * the component plays all the same, and the window calls fail with SONARELLO_E_NO_DISPLAY.
+ * DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, or one that does not answer: the library then takes
+ * Qt's offscreen platform) the component plays all the same, and the window calls fail with
+ * SONARELLO_E_NO_DISPLAY.
  *
  * Events. Each event of an instance first goes to its event callback, if one is set, inside the
  * call or loop turn that raised it; the callback may change the by-reference arguments. It is then
