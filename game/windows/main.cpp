@@ -25,12 +25,14 @@ constexpr int kHeaps = 1;
 int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, kMapBlocksFrom);
     mallopt(M_ARENA_MAX, kHeaps);
-    if (const components::DisplayProbe display = components::probeDisplay(); !display.reachable) {
+    components::DisplayProbe display = components::probeDisplay();
+    if (!display.reachable) {
         std::fputs(qPrintable(windows::NoDisplayMessage(display.name)), stderr);
         return EXIT_FAILURE;
     }
     const controls::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    display.xConnection.reset();  // Qt has its own now
     QApplication::setApplicationName(QStringLiteral("tavoliere"));
     sound::SystemSoundCue cues;
     // Looks for nothing until the main window creates the component.

@@ -15,21 +15,27 @@ namespace {
 
 // libxcb's own connect, loaded for the check alone so that the framework links no X library: it
 // reaches the server exactly as Qt's xcb platform will (abstract or file socket, TCP, authority).
-bool xServerAnswers() {
-    QLibrary xcb(QStringLiteral("xcb"), 1);
+// The connection, or null when the server does not answer.
+std::shared_ptr<void> connectToXServer() {
+    auto xcb = std::make_shared<QLibrary>(QStringLiteral("xcb"), 1);
     using Connect = void* (*)(const char*, int*);
     using HasError = int (*)(void*);
     using Disconnect = void (*)(void*);
-    const auto connect = reinterpret_cast<Connect>(xcb.resolve("xcb_connect"));
-    const auto hasError = reinterpret_cast<HasError>(xcb.resolve("xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(xcb.resolve("xcb_disconnect"));
+    const auto connect = reinterpret_cast<Connect>(xcb->resolve("xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(xcb->resolve("xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(xcb->resolve("xcb_disconnect"));
     // Without libxcb Qt's xcb platform does not load either.
-    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return false;
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return nullptr;
+    const auto close = [xcb, disconnect](void* connection) {
+        disconnect(connection);
+        xcb->unload();
+    };
     void* connection = connect(nullptr, nullptr);  // never null: a failed one carries its error
-    const bool answers = hasError(connection) == 0;
-    disconnect(connection);
-    xcb.unload();
-    return answers;
+    if (hasError(connection) != 0) {
+        close(connection);
+        return nullptr;
+    }
+    return {connection, close};
 }
 
 // As libwayland-client finds the socket `name`: a path of its own or a name in $XDG_RUNTIME_DIR.
@@ -73,7 +79,8 @@ DisplayProbe probeDisplay() {
         QString name;
         if (platform == QLatin1String("xcb")) {
             name = qEnvironmentVariable("DISPLAY");
-            probe.reachable = !name.isEmpty() && xServerAnswers();
+            if (!name.isEmpty()) probe.xConnection = connectToXServer();
+            probe.reachable = probe.xConnection != nullptr;
         } else if (platform.startsWith(QLatin1String("wayland"))) {
             name = qEnvironmentVariable("WAYLAND_DISPLAY");
             probe.reachable =

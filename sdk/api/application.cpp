@@ -29,7 +29,8 @@ std::int32_t ensureApplication() {
     static char platformOption[] = "-platform";
     static char offscreen[] = "offscreen";
     static char* argv[] = {name, platformOption, offscreen, nullptr};
-    static int argc = components::probeDisplay().reachable ? 1 : 3;
+    const components::DisplayProbe display = components::probeDisplay();  // until the application is made
+    static int argc = display.reachable ? 1 : 3;
     static QApplication* const application = new QApplication(argc, argv);
     // Two first calls at once: the thread that waited for the other to make it is not its thread.
     if (QThread::currentThread() != application->thread())

@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (script && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (const components::DisplayProbe display = components::probeDisplay(); !display.reachable) {
+    components::DisplayProbe display = components::probeDisplay();
+    if (!display.reachable) {
         const QString problem = display.name.isEmpty()
                                     ? QStringLiteral("no display is named")
                                     : QStringLiteral("cannot open the display ") + display.name;
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    display.xConnection.reset();  // Qt has its own now
     components::ComponentLoader loader(components::ComponentLoader::defaultSearchFolders(),
                                        components::ComponentLoader::systemRegistry());
     if (!script) {

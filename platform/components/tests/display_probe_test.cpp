@@ -119,23 +119,30 @@ TEST_F(DisplayProbeTest, FindsWhatQtWouldFindAndNamesWhatItAskedFor) {
     }
 }
 
-TEST_F(DisplayProbeTest, AnXServerThatAnswersIsReachable) {
+TEST_F(DisplayProbeTest, AnXServerThatAnswersIsReachableAndStaysSoForTheNextClient) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    // Started, as X servers are by default, to start itself over whenever its last client leaves.
     QProcess server;
-    // The server writes the display number it took once it accepts connections.
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted());
+    // It writes the display number it took once it accepts connections.
     while (!server.canReadLine() && server.waitForReadyRead(30000)) {
     }
     const QByteArray number = server.readLine().trimmed();
     ASSERT_FALSE(number.isEmpty()) << "Xvfb gave no display number";
     for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"}) qunsetenv(name);
     qputenv("DISPLAY", ':' + number);
-    const DisplayProbe probe = probeDisplay();
+    DisplayProbe probe = probeDisplay();
     EXPECT_TRUE(probe.reachable);
     EXPECT_EQ(probe.name, QString::fromLatin1(':' + number));
+    // The program's own connection (a second probe stands for Qt's) comes while the probe's is
+    // held, so the server has a client all along and does not start over under it.
+    const DisplayProbe program = probeDisplay();
+    EXPECT_TRUE(program.reachable);
+    probe.xConnection.reset();
+    EXPECT_TRUE(probeDisplay().reachable);
     server.terminate();
     server.waitForFinished();
 }

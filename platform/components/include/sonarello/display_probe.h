@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "sonarello/platform_components_export.h"
 
@@ -17,6 +18,10 @@ struct DisplayProbe {
     // The display asked for, for messages ($DISPLAY, or the Wayland socket's name); empty when
     // the environment names none.
     QString name;
+    // The probe's own connection to the X server, closed when the last copy goes. Keep it until
+    // the QApplication is made: an X server whose last client leaves starts itself over, and
+    // meanwhile refuses or holds up new connections, Qt's among them.
+    std::shared_ptr<void> xConnection;
 };
 PLATFORM_COMPONENTS_EXPORT DisplayProbe probeDisplay();
 
