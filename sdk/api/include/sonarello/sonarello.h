@@ -92,7 +92,7 @@ extern "C" {
 #define SONARELLO_E_LIBRARY_MISSING (-5)      /* the component's library is absent or does not load */
 #define SONARELLO_E_CLASS_NOT_REGISTERED (-6) /* no component library provides the class */
 #define SONARELLO_E_INTERFACE_MISSING (-7)    /* the class lacks the interface asked for */
-#define SONARELLO_E_SETTINGS (-8)             /* a line of the settings text is malformed */
+#define SONARELLO_E_SETTINGS (-8)             /* the settings text is malformed or past 1 MiB */
 #define SONARELLO_E_UNKNOWN_MEMBER (-9)       /* no member with that DISPID or name */
 #define SONARELLO_E_WRONG_KIND (-10)          /* the member is not a property get/put or method */
 #define SONARELLO_E_ARGUMENT_COUNT (-11)      /* wrong number of arguments */
@@ -146,8 +146,9 @@ const char* sonarello_last_error(void);
  * the instance is loaded from them; with NULL it is a new instance with the defaults. The text
  * holds one `key = value` per line (blank lines are skipped); a value is True or False (in that
  * case), a decimal integer, or a "quoted text" (\" \\ \n \r \0 are its escapes). Any other
- * value, a line without `=`, or a key given twice fails with SONARELLO_E_SETTINGS; a value that does
- * not convert to its setting's type (From = "abc") loads as that setting's default. */
+ * value, a line without `=`, a key given twice (without regard to case), or a text longer than
+ * 1 MiB (1048576 bytes; it is not read) fails with SONARELLO_E_SETTINGS; a value that does not
+ * convert to its setting's type (From = "abc") loads as that setting's default. */
 int32_t sonarello_create(const char* class_name, const char* settings, sonarello_player** player);
 /* Destroys the instance: its window hook goes, the music it started plays on (call MidiStop
  * first to stop it). Later calls with the handle fail with SONARELLO_E_DESTROYED. It is final:
