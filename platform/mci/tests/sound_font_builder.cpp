@@ -78,7 +78,7 @@ std::uint16_t SoundFontBuilder::sampleSharing(std::string_view sampleName, std::
 void SoundFontBuilder::addZones(const std::vector<Zone>& zones, std::uint16_t terminal, bool globalZone,
                                 std::vector<SoundFont::Zone>& bags,
                                 std::vector<SoundFont::Generator>& generators,
-                                std::vector<SoundFont::Modulator>& modulators) {
+                                std::vector<SoundFont::Modulator>& modulators) const {
     if (globalZone) {
         bags.push_back(
             {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
@@ -91,6 +91,10 @@ void SoundFontBuilder::addZones(const std::vector<Zone>& zones, std::uint16_t te
     for (const Zone& zone : zones) {
         bags.push_back(
             {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
+        if (bareZones_) {
+            generators.push_back({terminal, zone.target});
+            continue;
+        }
         generators.push_back({SoundFont::kKeyRange, range(zone.keyLow, zone.keyHigh)});
         generators.push_back({SoundFont::kVelocityRange, range(zone.velocityLow, zone.velocityHigh)});
         if (terminal == SoundFont::kSampleId) {
