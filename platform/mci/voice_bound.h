@@ -50,8 +50,9 @@ class NoteVoiceTable {
     bool counted_ = true;
 };
 
-// The most voices that `notes` sound at once, each note's voices from its start until its end and its
-// ring (plus a margin for the synthesizer's minimum note length and the block in which it frees them).
+// The most voices that `notes` (by start, as MidiSong::notes) sound at once, each note's voices from
+// its start until its end and its ring (plus a margin for the synthesizer's minimum note length and
+// the block in which it frees them).
 [[nodiscard]] int mostVoicesAtOnce(const std::vector<NoteSpan>& notes, NoteVoiceTable& table);
 
 // The polyphony the synthesizer needs for `song` with its reduced bank `font`: every voice that the
