@@ -1,6 +1,6 @@
 #include "hostile_files.h"
 
-#include <cassert>
+#include <stdexcept>
 #include <vector>
 
 namespace mci::testing {
@@ -14,6 +14,13 @@ constexpr std::size_t kHeaderBytes = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kEndOfTrackBytes = 4;
 constexpr std::size_t kTempoBytes = 7;  // with a one-byte delta
+
+// Each song needs this much room for an event in each track.
+void requireRoom(std::size_t maxBytes) {
+    if (maxBytes < 16 * 1024) {
+        throw std::invalid_argument("a worst-case song needs at least 16 KiB");
+    }
+}
 
 // Adds `count` note-ons of `key` on the first channel at one tick, the first with its status byte only when
 // `withStatus`; a velocity of 0 makes them note-offs.
@@ -31,7 +38,7 @@ void repeatNotes(TrackWriter& track, std::uint8_t key, std::uint8_t velocity, st
 }  // namespace
 
 Bytes stackedNotesSong(std::size_t maxBytes) {
-    assert(maxBytes >= 1024);
+    requireRoom(maxBytes);
     // Every event but the first note-on takes three bytes.
     const std::size_t fixed = kHeaderBytes + kChunkHeaderBytes + 1 + kEndOfTrackBytes;
     const std::size_t notes = (maxBytes - fixed) / 6;
@@ -42,7 +49,7 @@ Bytes stackedNotesSong(std::size_t maxBytes) {
 }
 
 Bytes manyTracksSong(std::size_t maxBytes) {
-    assert(maxBytes >= 1024);
+    requireRoom(maxBytes);
     const std::size_t perTrack = (maxBytes - kHeaderBytes) / kMaxMidiTracks;
     const std::size_t events = (perTrack - kChunkHeaderBytes - kTempoBytes - 1 - kEndOfTrackBytes) / 3;
     std::vector<TrackWriter> tracks(kMaxMidiTracks);
@@ -55,7 +62,7 @@ Bytes manyTracksSong(std::size_t maxBytes) {
 }
 
 Bytes manyTemposSong(std::size_t maxBytes) {
-    assert(maxBytes >= 1024);
+    requireRoom(maxBytes);
     const std::size_t half = (maxBytes - kHeaderBytes) / 2;
     TrackWriter conductor;
     const std::size_t changes = (half - kChunkHeaderBytes - kEndOfTrackBytes) / kTempoBytes;
@@ -79,7 +86,7 @@ Bytes manyTemposSong(std::size_t maxBytes) {
 }
 
 Bytes runningStatusSong(std::size_t maxBytes) {
-    assert(maxBytes >= 1024);
+    requireRoom(maxBytes);
     // Pedal down, the first note-on, pedal up and the end take four bytes each; the other 2n - 1
     // events three.
     const std::size_t fixed = kHeaderBytes + kChunkHeaderBytes + 4 * 4 - 3;
@@ -97,6 +104,7 @@ Bytes runningStatusSong(std::size_t maxBytes) {
 
 SoundFontBuilder duplicatePresetsFont(std::uint32_t count) {
     SoundFontBuilder builder;
+    builder.sample("tone", 64);
     for (std::uint32_t i = 0; i < count; ++i) {
         builder.preset("Piano", 0, 0, {});
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The worst files a host or a bank can hand the MIDI service within its limits, for the benchmark,
-// the fuzzers' seeds and the tests. Each song is as large as `maxBytes` allows (at least 1 KiB).
+// the fuzzers' seeds and the tests. Each song is as large as `maxBytes` allows (at least 16 KiB, room
+// for an event in each track).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,8 @@ namespace mci::testing {
 // the sustain pedal until the end.
 [[nodiscard]] Bytes runningStatusSong(std::size_t maxBytes);
 
-// Banks, each with a note-playing preset at bank 0, program 0 unless said otherwise.
-// `count` presets of bank 0, program 0, with no zones.
+// Banks, their presets at bank 0, program 0 unless said otherwise.
+// `count` presets of bank 0, program 0, with no zones, and a sample.
 [[nodiscard]] SoundFontBuilder duplicatePresetsFont(std::uint32_t count);
 // A preset at each bank 0..127 and program, each with its own instrument over one sample.
 [[nodiscard]] SoundFontBuilder everyProgramFont();

@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "sound_font.h"
+#include "sound_font_builder.h"
 #include "sound_font_loader.h"
 #include "synthesizer.h"
 #include "voice_bound.h"
@@ -235,6 +237,25 @@ TEST_P(RenderComparison, TheSongsOwnPolyphonySoundsSampleForSampleAsTheDefault) 
         EXPECT_EQ(difference, 0.0) << "with " << polyphony << " voices, largest difference "
                                    << 20 * std::log10(difference) << " dBFS";
     }
+}
+
+// Of several presets of one bank and program the reduced bank keeps the one the synthesizer plays
+// from the whole bank: each plays a sample of its own, and the two renders compare sample for sample.
+TEST(RenderComparison, OfPresetsOfOneProgramTheReducedBankKeepsTheOneThatPlays) {
+    testing::SoundFontBuilder builder;
+    for (const char* name : {"first", "second", "last"}) {
+        builder.preset(name, 0, 0, {{builder.instrument(name, {{builder.sample(name, 4000)}})}});
+    }
+    QTemporaryDir folder;
+    const std::string bank = folder.filePath("duplicates.sf2").toStdString();
+    testing::writeFile(bank, builder.file());
+    const MidiReadResult read =
+        parseMidi(testing::midiFile(96, {TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack()}));
+    ASSERT_EQ(read.error, Error::None);
+    const Stereo whole = render(*read.song, Font::Whole, bank);
+    const Stereo reduced = render(*read.song, Font::Reduced, bank);
+    ASSERT_GT(peak(whole), 0.001) << "the note sounds";
+    EXPECT_EQ(largestDifference(whole, reduced), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DebianBanks, RenderComparison,
