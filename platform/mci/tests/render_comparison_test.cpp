@@ -36,8 +36,11 @@ struct Stereo {
 };
 
 // Renders `song` from its start as the sequencer plays it: the default instruments where a channel
-// sounds before its first program change, then the song's own events through the player.
-Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int polyphony = kMaxPolyphony) {
+// sounds before its first program change, then the song's own events through the player. The reduced
+// font is built from the first of `triedFirst`, then `soundFont`, that the synthesizer takes: it must
+// be `soundFont`.
+Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int polyphony = kMaxPolyphony,
+              const std::vector<std::string>& triedFirst = {}) {
     fluid_settings_t* settings = Synthesizer::newSettings();
     fluid_settings_setint(settings, "synth.polyphony", polyphony);
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -46,7 +49,9 @@ Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int
         id = fluid_synth_sfload(synth, soundFont.c_str(), 0);
     } else {
         addMemorySoundFontLoader(synth, settings);
-        const SoundFontLoad load = loadSoundFontFor(synth, {soundFont}, song.sounds);
+        std::vector<std::string> candidates = triedFirst;
+        candidates.push_back(soundFont);
+        const SoundFontLoad load = loadSoundFontFor(synth, candidates, song.sounds);
         EXPECT_EQ(load.error, Error::None);
         EXPECT_EQ(load.path, soundFont);
         id = load.id;
@@ -237,6 +242,22 @@ TEST_P(RenderComparison, TheSongsOwnPolyphonySoundsSampleForSampleAsTheDefault) 
         EXPECT_EQ(difference, 0.0) << "with " << polyphony << " voices, largest difference "
                                    << 20 * std::log10(difference) << " dBFS";
     }
+}
+
+// The synthesizer refuses a bank our reader accepts; the song then sounds as on the next bank alone.
+TEST(RenderComparison, ABankTheSynthesizerRefusesGivesWayAndTheSongPlaysOnTheNext) {
+    const std::string timGM6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ASSERT_TRUE(std::filesystem::exists(timGM6mb))
+        << "install timgm6mb-soundfont (scripts/packages-test.txt)";
+    QTemporaryDir folder;
+    const std::string undecodable = folder.filePath("undecodable.sf3").toStdString();
+    testing::writeFile(undecodable, testing::undecodableBank());
+    const MidiReadResult read = readMidiFile(MCI_TEST_MUSIC);
+    ASSERT_EQ(read.error, Error::None);
+    const Stereo alone = render(*read.song, Font::Whole, timGM6mb);
+    const Stereo afterRefusal = render(*read.song, Font::Reduced, timGM6mb, kMaxPolyphony, {undecodable});
+    ASSERT_GT(peak(alone), 0.01) << "the song sounds";
+    EXPECT_EQ(largestDifference(alone, afterRefusal), 0.0);
 }
 
 // Of several presets of one bank and program the reduced bank keeps the one the synthesizer plays

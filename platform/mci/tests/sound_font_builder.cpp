@@ -47,6 +47,14 @@ void markCompressed(SoundFont& font) {
     }
 }
 
+std::vector<std::uint8_t> undecodableBank() {
+    SoundFontBuilder builder;
+    builder.preset("Piano", 0, 0, {{builder.instrument("piano", {{builder.sample("piano", 2000)}})}});
+    SoundFont font = builder.font();
+    markCompressed(font);
+    return writeSoundFont(font);
+}
+
 std::string_view nameOf(const SoundFont::Name& name) {
     return {name.data(), static_cast<std::size_t>(std::find(name.begin(), name.end(), '\0') - name.begin())};
 }

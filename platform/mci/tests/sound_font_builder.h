@@ -67,6 +67,10 @@ class SoundFontBuilder {
 // its loop points count from its own start.
 void markCompressed(SoundFont& font);
 
+// A bank that our reader accepts and the synthesizer refuses: version 3 with a piano (bank 0,
+// program 0) whose sample is marked compressed but holds plain points, which no Ogg Vorbis decoder reads.
+[[nodiscard]] std::vector<std::uint8_t> undecodableBank();
+
 // The name of a SoundFont record as text.
 std::string_view nameOf(const SoundFont::Name& name);
 
