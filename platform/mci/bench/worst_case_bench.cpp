@@ -7,14 +7,17 @@
 // its own and prints them as a table.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_figures.h"
 #include "hostile_files.h"
+#include "mci_service.h"
 #include "midi_file.h"
 #include "offline_audio_output.h"
 #include "reduced_sound_font.h"
@@ -61,24 +64,30 @@ const BankCase kBanks[] = {
 };
 
 // Opens `song` through an offline service with `bank` chosen as a user chooses it, once: the
-// benchmark's time is the open's. Counts the memory the open peaks at.
-void openOnce(benchmark::State& state, const std::string& song, const std::string& bank) {
+// benchmark's time is the open's. Counts the memory the open peaks at, and names the bank it used
+// when that is not `bank` (a bank that cannot be used gives way to Debian's).
+void openOnce(benchmark::State& state, const std::string& song, const std::string& bank, const char* label) {
     ::setenv("SONARELLO_SOUNDFONT", bank.c_str(), 1);
     mci::testing::OfflineAudioOutput output;
     const std::unique_ptr<mci::Service> service = mci::createSequencerService(output);
     restartPeak();
     const double before = residentMegabytes();
+    const double processor = processorSeconds();
+    std::uint32_t opened = 0;
     for ([[maybe_unused]] auto _ : state) {
-        const double processor = processorSeconds();
-        failIfNot(state, service->sendString("open " + song + " type sequencer", nullptr), "open");
-        state.PauseTiming();
-        state.counters["cpu_ms"] = 1000 * (processorSeconds() - processor);
-        state.counters["peak_MB"] = peakMegabytes();
-        failIfNot(state, service->sendString("close " + song, nullptr), "close");
-        state.ResumeTiming();
+        opened = service->sendString("open " + song + " type sequencer", nullptr);
     }
-    ::unsetenv("SONARELLO_SOUNDFONT");
+    state.counters["cpu_ms"] = 1000 * (processorSeconds() - processor);
+    state.counters["peak_MB"] = peakMegabytes();
     state.counters["rss_before_MB"] = before;
+    ::unsetenv("SONARELLO_SOUNDFONT");
+    failIfNot(state, opened, "open");
+    const std::string used =
+        QCoreApplication::instance()->property(mci::kSoundFontProperty).toString().toStdString();
+    state.SetLabel(opened == 0 && used != bank
+                       ? std::string(label) + ", played on " + std::filesystem::path(used).filename().string()
+                       : std::string(label));
+    static_cast<void>(service->sendString("close " + song, nullptr));
 }
 
 void BM_WorstSongOpen(benchmark::State& state) {
@@ -88,8 +97,7 @@ void BM_WorstSongOpen(benchmark::State& state) {
     const Bytes bytes = worst.make(mci::kMaxMidiFileBytes);
     mci::testing::writeFile(song, bytes);
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / kMegabyte;
-    state.SetLabel(worst.name);
-    openOnce(state, song, kSongsBank);
+    openOnce(state, song, kSongsBank, worst.name);
 }
 BENCHMARK(BM_WorstSongOpen)
     ->DenseRange(0, std::size(kSongs) - 1)
@@ -151,8 +159,7 @@ void BM_WorstBankOpen(benchmark::State& state) {
         song, mci::testing::midiFile(
                   96, {mci::testing::TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack()}));
     state.counters["bank_MB"] = bankMegabytes;
-    state.SetLabel(worst.name);
-    openOnce(state, song, bank);
+    openOnce(state, song, bank, worst.name);
 }
 BENCHMARK(BM_WorstBankOpen)
     ->DenseRange(0, std::size(kBanks) - 1)

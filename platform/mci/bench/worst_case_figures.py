@@ -20,10 +20,21 @@ def run_all(bench, name):
         out = subprocess.run([bench, f"--benchmark_filter=^{case}$", "--benchmark_format=json"],
                              check=True, capture_output=True, text=True).stdout
         found = json.loads(out)["benchmarks"]
-        if len(found) != 1 or found[0].get("error_occurred"):
+        if len(found) != 1:
             sys.exit(f"{case}: {found}")
         results.append(found[0])
     return results
+
+
+def failed(result):
+    """The error of a case that failed, as a row's end; empty for one that did not."""
+    return f"  failed: {result['error_message']}" if result.get("error_occurred") else ""
+
+
+def reduced(result):
+    """The reduced bank's size, or that there is none: the bank then gives way to the next."""
+    size = result["reduced_MB"]
+    return f"{size:>9.2f} MiB" if size > 0 else "     none (gives way)"
 
 
 def time(result):
@@ -37,18 +48,18 @@ def main():
     print("Open of the worst MIDI files (offline output, TimGM6mb)")
     print(f"  {'file':<34}{'size':>9}{'open (processor)':>21}{'peak':>12}")
     for r in run_all(bench, "BM_WorstSongOpen"):
-        print(f"  {r['label']:<34}{r['file_MB']:>5.2f} MiB{time(r)}{r['peak_MB']:>8.1f} MiB")
+        print(f"  {r['label']:<34}{r['file_MB']:>5.2f} MiB{time(r)}{r['peak_MB']:>8.1f} MiB{failed(r)}")
     print()
     print("Reduction of the worst banks for a song that can select every preset; the bound is 4 x bank + 32 MiB")
     print(f"  {'bank':<38}{'size':>10}{'reduce (processor)':>21}{'grew by':>13}{'bound':>11}{'reduced':>13}")
     for r in run_all(bench, "BM_WorstBankReduction"):
         print(f"  {r['label']:<38}{r['bank_MB']:>6.2f} MiB{time(r)}{r['grew_MB']:>9.1f} MiB"
-              f"{r['bound_MB']:>7.1f} MiB{r['reduced_MB']:>9.2f} MiB")
+              f"{r['bound_MB']:>7.1f} MiB{reduced(r)}{failed(r)}")
     print()
     print("Whole open of a one-note song on each worst bank (the synthesizer loads the reduced bank)")
-    print(f"  {'bank':<38}{'open (processor)':>21}{'peak':>12}")
+    print(f"  {'open (processor)':>21}{'peak':>12}  bank")
     for r in run_all(bench, "BM_WorstBankOpen"):
-        print(f"  {r['label']:<38}{time(r)}{r['peak_MB']:>8.1f} MiB")
+        print(f"  {time(r)}{r['peak_MB']:>8.1f} MiB  {r['label']}{failed(r)}")
 
 
 if __name__ == "__main__":
