@@ -99,8 +99,10 @@ struct SongEvents {
 // synthesizer lets it ring (a sostenuto pedal holds fewer notes) but never earlier. Each step takes
 // constant time, so that no file, however its notes pile up on one key, takes longer than its size.
 std::vector<NoteSpan> noteSpans(SongEvents events, const TempoMap& tempo, std::uint32_t lengthTicks) {
-    std::stable_sort(events.holds.begin(), events.holds.end(),
-                     [](const HoldEvent& a, const HoldEvent& b) { return a.tick < b.tick; });
+    const auto byTick = [](const HoldEvent& a, const HoldEvent& b) { return a.tick < b.tick; };
+    if (!std::is_sorted(events.holds.begin(), events.holds.end(), byTick)) {
+        std::stable_sort(events.holds.begin(), events.holds.end(), byTick);
+    }
     // The notes, by start, as their note-ons come; the queues and the pedals hold their places.
     std::vector<NoteSpan> spans;
     spans.reserve(events.noteOns);
@@ -110,9 +112,14 @@ std::vector<NoteSpan> noteSpans(SongEvents events, const TempoMap& tempo, std::u
         std::vector<std::uint32_t> held;                      // the notes the pedals hold
     };
     std::vector<ChannelHolds> channels(kMidiChannels);
+    std::optional<std::uint32_t> lastTick;
+    float at = 0;
     for (const HoldEvent& event : events.holds) {
         ChannelHolds& channel = channels.at(event.channel);
-        const auto at = static_cast<float>(tempo.millisecondsAt(event.tick));
+        if (event.tick != lastTick) {
+            at = static_cast<float>(tempo.millisecondsAt(event.tick));
+            lastTick = event.tick;
+        }
         switch (event.kind) {
             case HoldEvent::Kind::NoteOn:
                 channel.sounding.at(event.number).push_back(static_cast<std::uint32_t>(spans.size()));

@@ -119,14 +119,17 @@ NoteVoiceTable::NoteVoiceTable(const SoundFont& font, const SongSounds& sounds, 
 }
 
 NoteVoices NoteVoiceTable::of(const NoteSpan& note) {
-    const std::uint32_t index =
-        (std::uint32_t{note.channel} << 14U) | (std::uint32_t{note.key} << 7U) | note.velocity;
-    if (const auto found = known_.find(index); found != known_.end()) {
-        return found->second;
-    }
     NoteVoices most;
     if (!counted_) {
         return most;
+    }
+    std::vector<NoteVoices>& channel = known_.at(note.channel);
+    if (channel.empty()) {
+        channel.assign(128 * 128, {-1, 0.0});
+    }
+    NoteVoices& known = channel.at((std::size_t{note.key} << 7U) | note.velocity);
+    if (known.voices >= 0) {
+        return known;
     }
     for (const std::size_t preset : channelPresets_.at(note.channel)) {
         int voices = 0;
@@ -139,7 +142,7 @@ NoteVoices NoteVoiceTable::of(const NoteSpan& note) {
         }
         most.voices = std::max(most.voices, voices);
     }
-    known_.emplace(index, most);
+    known = most;
     return most;
 }
 

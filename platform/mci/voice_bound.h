@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "midi_file.h"
@@ -46,7 +45,9 @@ class NoteVoiceTable {
     };
     std::vector<std::vector<Pair>> presetPairs_;  // by preset index
     std::array<std::vector<std::size_t>, kMidiChannels> channelPresets_;
-    std::map<std::uint32_t, NoteVoices> known_;  // by channel, key and velocity
+    // By channel, then by key and velocity; a channel's are made at its first note, each with
+    // voices < 0 until it is worked out.
+    std::array<std::vector<NoteVoices>, kMidiChannels> known_;
     bool counted_ = true;
 };
 
