@@ -234,7 +234,8 @@ TEST(ReducedSoundFont, OfPresetsOfOneBankAndProgramOnlyTheLastIsKept) {
         builder.preset(name, 0, 0, {{builder.instrument(name, {{builder.sample(name, 64)}})}});
     }
     builder.preset("organ", 0, 5, {{builder.instrument("organ", {{builder.sample("organ", 64)}})}});
-    const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60).program(0, 1, 5).noteOn(0, 1, 60)));
+    const MidiReadResult midi =
+        parseMidi(song(TrackWriter().noteOn(0, 0, 60).program(0, 1, 5).noteOn(0, 1, 60)));
     ASSERT_TRUE(midi.song.has_value());
     const std::optional<std::vector<std::uint8_t>> reduced =
         reducedSoundFont(builder.font(), midi.song->sounds);
