@@ -34,7 +34,9 @@ def failed(result):
 def reduced(result):
     """The reduced bank's size, or that there is none: the bank then gives way to the next."""
     size = result["reduced_MB"]
-    return f"{size:>9.2f} MiB" if size > 0 else "     none (gives way)"
+    if size == 0:
+        return "     none (gives way)"
+    return f"{size:>9.2f} MiB" if size >= 1 else f"{1024 * size:>9.1f} KiB"
 
 
 def time(result):
