@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <deque>
 
 namespace mci {
 namespace {
@@ -74,10 +75,13 @@ class ChannelStarts {
     std::array<std::optional<EventPlace>, kMidiChannels> firstProgram_;
 };
 
-// The events that start and end notes, in the order the player sends them once sorted.
+// The events that start and end notes. They are collected track after track, each track's in its
+// order, so a stable sort by tick puts them in the order the player sends them (by tick, then by
+// track, then by place in the track). Eight bytes each: a file of the largest size holds over a
+// million.
 struct HoldEvent {
     enum class Kind : std::uint8_t { NoteOn, NoteOff, PedalDown, PedalUp };
-    EventPlace place;
+    std::uint32_t tick = 0;
     Kind kind = Kind::NoteOn;
     std::uint8_t channel = 0;
     std::uint8_t number = 0;  // the key, or the pedal's controller
@@ -86,46 +90,52 @@ struct HoldEvent {
 
 struct SongEvents {
     std::vector<HoldEvent> holds;
+    std::size_t noteOns = 0;
     bool nonRegisteredParameters = false;
 };
 
 // When each note sounds, by start. A note-off ends the earliest sounding note of its key; while a
 // pedal is down it ends the note when the last pedal lifts instead, which may be later than the
-// synthesizer lets it ring (a sostenuto pedal holds fewer notes) but never earlier.
-std::vector<NoteSpan> noteSpans(std::vector<HoldEvent> events, const TempoMap& tempo,
-                                std::uint32_t lengthTicks) {
-    std::sort(events.begin(), events.end(),
-              [](const HoldEvent& a, const HoldEvent& b) { return a.place < b.place; });
-    struct ChannelHolds {
-        std::array<std::vector<NoteSpan>, 128> sounding;  // the notes on each key, earliest first
-        std::bitset<2> pedals;                            // sustain, sostenuto
-        std::vector<NoteSpan> held;                       // the notes the pedals hold
-    };
+// synthesizer lets it ring (a sostenuto pedal holds fewer notes) but never earlier. Each step takes
+// constant time, so that no file, however its notes pile up on one key, takes longer than its size.
+std::vector<NoteSpan> noteSpans(SongEvents events, const TempoMap& tempo, std::uint32_t lengthTicks) {
+    const auto byTick = [](const HoldEvent& a, const HoldEvent& b) { return a.tick < b.tick; };
+    if (!std::is_sorted(events.holds.begin(), events.holds.end(), byTick)) {
+        std::stable_sort(events.holds.begin(), events.holds.end(), byTick);
+    }
+    // The notes, by start, as their note-ons come; the queues and the pedals hold their places.
     std::vector<NoteSpan> spans;
-    const auto ended = [&spans](NoteSpan note, float at) {
-        note.end = at;
-        spans.push_back(note);
+    spans.reserve(events.noteOns);
+    struct ChannelHolds {
+        std::array<std::deque<std::uint32_t>, 128> sounding;  // the notes on each key, earliest first
+        std::bitset<2> pedals;                                // sustain, sostenuto
+        std::vector<std::uint32_t> held;                      // the notes the pedals hold
     };
     std::vector<ChannelHolds> channels(kMidiChannels);
-    for (const HoldEvent& event : events) {
+    std::optional<std::uint32_t> lastTick;
+    float at = 0;
+    for (const HoldEvent& event : events.holds) {
         ChannelHolds& channel = channels.at(event.channel);
-        const auto at = static_cast<float>(tempo.millisecondsAt(event.place.tick));
+        if (event.tick != lastTick) {
+            at = static_cast<float>(tempo.millisecondsAt(event.tick));
+            lastTick = event.tick;
+        }
         switch (event.kind) {
             case HoldEvent::Kind::NoteOn:
-                channel.sounding.at(event.number)
-                    .push_back({at, at, event.channel, event.number, event.velocity});
+                channel.sounding.at(event.number).push_back(static_cast<std::uint32_t>(spans.size()));
+                spans.push_back({at, at, event.channel, event.number, event.velocity});
                 break;
             case HoldEvent::Kind::NoteOff: {
-                std::vector<NoteSpan>& notes = channel.sounding.at(event.number);
+                std::deque<std::uint32_t>& notes = channel.sounding.at(event.number);
                 if (notes.empty()) {
                     break;
                 }
                 if (channel.pedals.any()) {
                     channel.held.push_back(notes.front());
                 } else {
-                    ended(notes.front(), at);
+                    spans[notes.front()].end = at;
                 }
-                notes.erase(notes.begin());
+                notes.pop_front();
                 break;
             }
             case HoldEvent::Kind::PedalDown:
@@ -133,8 +143,8 @@ std::vector<NoteSpan> noteSpans(std::vector<HoldEvent> events, const TempoMap& t
                 channel.pedals[event.number == kSustainPedal ? 0 : 1] =
                     event.kind == HoldEvent::Kind::PedalDown;
                 if (channel.pedals.none()) {
-                    for (const NoteSpan& note : channel.held) {
-                        ended(note, at);
+                    for (const std::uint32_t note : channel.held) {
+                        spans[note].end = at;
                     }
                     channel.held.clear();
                 }
@@ -143,17 +153,15 @@ std::vector<NoteSpan> noteSpans(std::vector<HoldEvent> events, const TempoMap& t
     }
     const auto end = static_cast<float>(tempo.millisecondsAt(lengthTicks));
     for (const ChannelHolds& channel : channels) {
-        for (const std::vector<NoteSpan>& notes : channel.sounding) {
-            for (const NoteSpan& note : notes) {
-                ended(note, end);
+        for (const std::deque<std::uint32_t>& notes : channel.sounding) {
+            for (const std::uint32_t note : notes) {
+                spans[note].end = end;
             }
         }
-        for (const NoteSpan& note : channel.held) {
-            ended(note, end);
+        for (const std::uint32_t note : channel.held) {
+            spans[note].end = end;
         }
     }
-    std::stable_sort(spans.begin(), spans.end(),
-                     [](const NoteSpan& a, const NoteSpan& b) { return a.start < b.start; });
     return spans;
 }
 
@@ -263,9 +271,10 @@ class TrackReader {
         if (kind == 0x90 && last != 0) {
             channelStarts_.noteAt(channel, place);
             sounds.velocitiesByKey.at(first).set(last);
-            events_.holds.push_back({place, Kind::NoteOn, channel, first, last});
+            events_.holds.push_back({tick, Kind::NoteOn, channel, first, last});
+            ++events_.noteOns;
         } else if (kind == 0x80 || kind == 0x90) {
-            events_.holds.push_back({place, Kind::NoteOff, channel, first});
+            events_.holds.push_back({tick, Kind::NoteOff, channel, first});
         } else if (kind == 0xC0) {
             channelStarts_.programAt(channel, place);
             sounds.programs.set(first);
@@ -273,7 +282,7 @@ class TrackReader {
             sounds.banks.set(last);
         } else if (kind == 0xB0 && (first == kSustainPedal || first == kSostenutoPedal)) {
             events_.holds.push_back(
-                {place, last >= kPedalDown ? Kind::PedalDown : Kind::PedalUp, channel, first});
+                {tick, last >= kPedalDown ? Kind::PedalDown : Kind::PedalUp, channel, first});
         } else if (kind == 0xB0 && (first == kParameterNumberFine || first == kParameterNumberCoarse)) {
             events_.nonRegisteredParameters = true;
         }
@@ -392,6 +401,9 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     ChannelStarts channelStarts;
     SongSounds sounds;
     SongEvents events;
+    // Each event that holds a note takes at least three bytes (delta, key or controller, value):
+    // room for all of them is reserved, though only what they fill takes memory.
+    events.holds.reserve(bytes.size() / 3);
     for (ChannelSounds& channel : sounds.channels) {
         channel.banks.set(0);
     }
@@ -407,21 +419,20 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
         if (!hasTag(bytes, pos, "MTrk")) {
             return failed(Error::UnexpectedChunk);
         }
-        // Tempo changes of a track are in tick order; a stable merge keeps a later track's change
-        // after an earlier track's at the same tick, as the player applies them.
-        const auto previous = static_cast<std::ptrdiff_t>(tempos.size());
         std::uint32_t trackTicks = 0;
         TrackReader reader(bytes.subspan(pos + kChunkHeaderBytes, length), track, channelStarts, sounds,
                            events);
         if (const Error error = reader.read(tempos, trackTicks); error != Error::None) {
             return failed(error);
         }
-        std::inplace_merge(tempos.begin(), tempos.begin() + previous, tempos.end(),
-                           [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
         lengthTicks = std::max(lengthTicks, trackTicks);
         pos += kChunkHeaderBytes + length;
     }
 
+    // The tracks' tempo changes, read track after track, by tick: a stable sort keeps a later track's
+    // change after an earlier track's at the same tick, as the player applies them.
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
     const ChannelSet defaults = channelStarts.notesBeforeProgram();
     for (int channel = 0; channel < kMidiChannels; ++channel) {
         if (defaults[static_cast<std::size_t>(channel)]) {
@@ -438,7 +449,7 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
     if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
         return failed(Error::TooLong);
     }
-    song.notes = noteSpans(std::move(events.holds), song.tempo, lengthTicks);
+    song.notes = noteSpans(std::move(events), song.tempo, lengthTicks);
     return {std::move(song), Error::None};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -26,27 +27,20 @@ bool any(const KeyVelocities& notes) {
     return std::any_of(notes.begin(), notes.end(), [](const std::bitset<128>& v) { return v.any(); });
 }
 
-// Chooses the zones of one preset or instrument (zones first..last) that `notes` reach, and adds the
-// notes each one passes on to `below`. Zones that name nothing stay: the first is the global zone. If
-// a later one lacks a target, the first zone stays too, so the synthesizer finds the same global zone.
+// Chooses the zones of one preset or instrument (zones first..last) that `notes` reach. Zones that
+// name nothing stay: the first is the global zone. If a later one lacks a target, the first zone
+// stays too, so the synthesizer finds the same global zone.
 std::vector<std::size_t> chooseZones(const Level& level, std::size_t first, std::size_t last,
-                                     const KeyVelocities& notes,
-                                     std::map<std::uint16_t, KeyVelocities>& below) {
+                                     const KeyVelocities& notes) {
     bool strayGlobal = false;
     for (std::size_t zone = first + 1; zone < last; ++zone) {
         strayGlobal = strayGlobal || !level.target(zone);
     }
     std::vector<std::size_t> chosen;
     for (std::size_t zone = first; zone < last; ++zone) {
-        const std::optional<std::uint16_t> target = level.target(zone);
-        if (!target) {
+        if (!level.target(zone) || (zone == first && strayGlobal) ||
+            any(ZoneRanges(level.generatorsOf(zone)).within(notes))) {
             chosen.push_back(zone);
-            continue;
-        }
-        const KeyVelocities reached = ZoneRanges(level.generatorsOf(zone)).within(notes);
-        if (any(reached) || (zone == first && strayGlobal)) {
-            chosen.push_back(zone);
-            add(below[*target], reached);
         }
     }
     return chosen;
@@ -82,17 +76,49 @@ void closeLevel(const Level& level, std::vector<SoundFont::Zone>& zones,
     modulators.push_back(level.modulators.back());
 }
 
-// The notes each preset of `font` can be asked to play.
-std::map<std::size_t, KeyVelocities> selectPresets(const SoundFont& font, const SongSounds& sounds) {
+// The channels that can select each preset of `font`, by the preset's index.
+std::map<std::size_t, ChannelSet> selectPresets(const SoundFont& font, const SongSounds& sounds) {
     const std::array<std::vector<std::size_t>, kMidiChannels> byChannel = selectablePresets(font, sounds);
-    std::map<std::size_t, KeyVelocities> selected;
+    std::map<std::size_t, ChannelSet> selected;
     for (std::size_t c = 0; c < byChannel.size(); ++c) {
         for (const std::size_t preset : byChannel.at(c)) {
-            add(selected[preset], sounds.channels.at(c).velocitiesByKey);
+            selected[preset].set(c);
         }
     }
     return selected;
 }
+
+// The notes that `channels` play. Worked out anew for each use, not kept for each preset or
+// instrument: at 2 KiB each, a bank of many small ones would cost many times its size.
+class ChannelNotes {
+  public:
+    explicit ChannelNotes(const SongSounds& sounds) : sounds_(sounds) {}
+
+    const KeyVelocities& of(ChannelSet channels) {
+        if (!last_ || channels != *last_) {
+            notes_ = {};
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                if (channels[c]) {
+                    add(notes_, sounds_.channels.at(c).velocitiesByKey);
+                }
+            }
+            last_ = channels;
+        }
+        return notes_;
+    }
+
+  private:
+    const SongSounds& sounds_;
+    std::optional<ChannelSet> last_;
+    KeyVelocities notes_{};
+};
+
+// A chosen zone of the level above that names `target`, and the channels whose notes reach it.
+struct Reach {
+    std::uint16_t target = 0;
+    std::size_t zone = 0;
+    ChannelSet channels;
+};
 
 std::uint32_t lowestPoint(const SoundFont::Sample& s) {
     return std::min({s.start, s.end, s.loopStart, s.loopEnd});
@@ -190,14 +216,14 @@ bool moveInto(const SoundFont& font, const std::vector<Run>& runs, SoundFont::Sa
 
 // Adds the chosen samples' headers to `out`, renumbered (new numbers by old in `renumber`) and moved
 // into `runs`; false when an offset would not fit its 32-bit field.
-bool copySampleHeaders(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used,
+bool copySampleHeaders(const SoundFont& whole, const std::set<std::uint16_t>& used,
                        const std::vector<Run>& runs, std::map<std::uint16_t, std::uint16_t>& renumber,
                        SoundFont& out) {
-    for (const auto& entry : used) {
-        renumber[entry.first] = static_cast<std::uint16_t>(renumber.size());
+    for (const std::uint16_t sample : used) {
+        renumber[sample] = static_cast<std::uint16_t>(renumber.size());
     }
-    for (const auto& entry : used) {
-        SoundFont::Sample sample = whole.samples.at(entry.first);
+    for (const std::uint16_t number : used) {
+        SoundFont::Sample sample = whole.samples.at(number);
         if ((sample.type & SoundFont::kRomSample) == 0 && !moveInto(whole, runs, sample)) {
             return false;
         }
@@ -209,10 +235,10 @@ bool copySampleHeaders(const SoundFont& whole, const std::map<std::uint16_t, Key
     return true;
 }
 
-std::vector<Run> runsOf(const SoundFont& whole, const std::map<std::uint16_t, KeyVelocities>& used) {
+std::vector<Run> runsOf(const SoundFont& whole, const std::set<std::uint16_t>& used) {
     std::vector<Run> ranges;
-    for (const auto& entry : used) {
-        const SoundFont::Sample& sample = whole.samples.at(entry.first);
+    for (const std::uint16_t number : used) {
+        const SoundFont::Sample& sample = whole.samples.at(number);
         if ((sample.type & SoundFont::kRomSample) == 0) {
             ranges.push_back(bytesRead(whole, sample));
         }
@@ -243,13 +269,22 @@ void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<
     }
 }
 
+// True when `font`'s tables, their terminal records aside, are within the limits of a reduced bank.
+bool withinLimits(const SoundFont& font) {
+    return font.presets.size() - 1 <= kMaxReducedPresets && font.presetZones.size() - 1 <= kMaxReducedZones &&
+           font.instruments.size() - 1 <= kMaxReducedInstruments &&
+           font.instrumentZones.size() - 1 <= kMaxReducedZones &&
+           font.samples.size() - 1 <= kMaxReducedSamples;
+}
+
 }  // namespace
 
 std::array<std::vector<std::size_t>, kMidiChannels> selectablePresets(const SoundFont& font,
                                                                       const SongSounds& sounds) {
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> byNumber;
+    // Of presets sharing a bank and program the synthesizer uses the last in the file.
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> byNumber;
     for (std::size_t i = 0; i + 1 < font.presets.size(); ++i) {
-        byNumber[{font.presets[i].bank, font.presets[i].program}].push_back(i);
+        byNumber[{font.presets[i].bank, font.presets[i].program}] = i;
     }
     std::array<std::vector<std::size_t>, kMidiChannels> selected;
     for (std::size_t c = 0; c < sounds.channels.size(); ++c) {
@@ -264,7 +299,7 @@ std::array<std::vector<std::size_t>, kMidiChannels> selectablePresets(const Soun
             if (found == byNumber.end()) {
                 return false;
             }
-            presets.insert(presets.end(), found->second.begin(), found->second.end());
+            presets.push_back(found->second);
             return true;
         };
         for (std::uint16_t program = 0; program < 128; ++program) {
@@ -295,27 +330,50 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     const Level instruments{whole.instrumentZones, whole.instrumentGenerators, whole.instrumentModulators,
                             SoundFont::kSampleId};
 
+    ChannelNotes notes(sounds);
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> presetZones;
-    std::map<std::uint16_t, KeyVelocities> instrumentNotes;
-    for (const auto& [preset, notes] : selectPresets(whole, sounds)) {
-        presetZones.emplace_back(
-            preset, chooseZones(presets, whole.presets[preset].firstZone, whole.presets[preset + 1].firstZone,
-                                notes, instrumentNotes));
+    std::vector<Reach> instrumentReaches;
+    for (const auto& [preset, channels] : selectPresets(whole, sounds)) {
+        std::vector<std::size_t> zones = chooseZones(presets, whole.presets[preset].firstZone,
+                                                     whole.presets[preset + 1].firstZone, notes.of(channels));
+        for (const std::size_t zone : zones) {
+            if (const std::optional<std::uint16_t> instrument = presets.target(zone)) {
+                instrumentReaches.push_back({*instrument, zone, channels});
+            }
+        }
+        presetZones.emplace_back(preset, std::move(zones));
     }
+    // Each instrument's notes are those its preset zones pass on; alike channels side by side, so
+    // that their notes are worked out once.
+    std::sort(instrumentReaches.begin(), instrumentReaches.end(), [](const Reach& a, const Reach& b) {
+        return std::pair(a.target, a.channels.to_ulong()) < std::pair(b.target, b.channels.to_ulong());
+    });
     std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> instrumentZones;
-    std::map<std::uint16_t, KeyVelocities> sampleNotes;
-    for (const auto& [instrument, notes] : instrumentNotes) {
-        instrumentZones.emplace_back(
-            instrument, chooseZones(instruments, whole.instruments[instrument].firstZone,
-                                    whole.instruments[instrument + 1U].firstZone, notes, sampleNotes));
+    std::set<std::uint16_t> samples;
+    for (auto reach = instrumentReaches.begin(); reach != instrumentReaches.end();) {
+        const std::uint16_t instrument = reach->target;
+        KeyVelocities instrumentNotes{};
+        for (; reach != instrumentReaches.end() && reach->target == instrument; ++reach) {
+            add(instrumentNotes,
+                ZoneRanges(presets.generatorsOf(reach->zone)).within(notes.of(reach->channels)));
+        }
+        std::vector<std::size_t> zones =
+            chooseZones(instruments, whole.instruments[instrument].firstZone,
+                        whole.instruments[instrument + 1U].firstZone, instrumentNotes);
+        for (const std::size_t zone : zones) {
+            if (const std::optional<std::uint16_t> sample = instruments.target(zone)) {
+                samples.insert(*sample);
+            }
+        }
+        instrumentZones.emplace_back(instrument, std::move(zones));
     }
 
     SoundFont out;
     out.version = whole.version;
     out.info = whole.info;
-    const std::vector<Run> runs = runsOf(whole, sampleNotes);
+    const std::vector<Run> runs = runsOf(whole, samples);
     std::map<std::uint16_t, std::uint16_t> sampleNumbers;
-    if (!copySampleHeaders(whole, sampleNotes, runs, sampleNumbers, out)) {
+    if (!copySampleHeaders(whole, samples, runs, sampleNumbers, out)) {
         return std::nullopt;
     }
     std::map<std::uint16_t, std::uint16_t> instrumentNumbers;
@@ -345,10 +403,10 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     closeLevel(presets, out.presetZones, out.presetGenerators, out.presetModulators);
 
     // Checked before any sample data is copied. Only a bank with less sample data than the silence
-    // can fail here, or one near the 32-bit limit.
+    // can grow here, or one near the 32-bit limit.
     const std::uint64_t pointBytes = copiedBytes(runs);
-    if (soundFontFileSize(out, pointBytes, lowBytesFor(whole, pointBytes)) >
-        std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
+    if (!withinLimits(out) || soundFontFileSize(out, pointBytes, lowBytesFor(whole, pointBytes)) >
+                                  std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> points;

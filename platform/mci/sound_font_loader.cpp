@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,9 +29,13 @@ class MemoryFiles {
         return files;
     }
 
+    // The synthesizer's other loaders take the name for a path when it refuses what ours gives: a
+    // name longer than any path the system opens can never reach a file, whatever folder the process
+    // is in.
     std::string add(std::span<const std::uint8_t> bytes) {
         const std::lock_guard lock(mutex_);
-        std::string name = "memory-soundfont-" + std::to_string(++count_) + ".sf2";
+        std::string name = "memory-soundfont-" + std::to_string(++count_) + "/";
+        name.resize(PATH_MAX, 'x');
         files_.emplace(name, bytes);
         return name;
     }
@@ -114,21 +119,23 @@ void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) 
     fluid_synth_add_sfloader(synth, loader);  // the synthesizer owns it now
 }
 
-SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates, const SongSounds& sounds) {
-    try {
-        std::optional<OpenedSoundFont> opened = openSoundFont(candidates);
-        if (!opened) {
-            return {Error::NoSoundBank, {}, {}};
+SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates, const SongSounds& sounds,
+                                std::size_t first) {
+    for (std::size_t candidate = first; candidate < candidates.size(); ++candidate) {
+        try {
+            const std::optional<OpenedSoundFont> opened = openSoundFont({candidates[candidate]});
+            if (!opened) {
+                continue;
+            }
+            std::optional<std::vector<std::uint8_t>> part = reducedSoundFont(opened->font, sounds);
+            if (part) {
+                return {Error::None, std::move(*part), opened->path, candidate};
+            }
+        } catch (const std::bad_alloc&) {
+            // Like any bank that cannot be used; the process goes on.
         }
-        std::optional<std::vector<std::uint8_t>> part = reducedSoundFont(opened->font, sounds);
-        if (!part) {
-            return {Error::NoSoundBank, {}, {}};
-        }
-        return {Error::None, std::move(*part), std::move(opened->path)};
-    } catch (const std::bad_alloc&) {
-        // Reported like any bank that cannot be loaded; the process goes on.
-        return {Error::NoSoundBank, {}, {}};
     }
+    return {Error::NoSoundBank, {}, {}, candidates.size()};
 }
 
 SoundFontLoad loadSoundFont(fluid_synth_t* synth, const SoundFontPart& part) {
@@ -147,13 +154,28 @@ SoundFontLoad loadSoundFont(fluid_synth_t* synth, const SoundFontPart& part) {
     return load;
 }
 
+SoundFontLoad loadSoundFontFor(const std::vector<std::string>& candidates, const SongSounds& sounds,
+                               const std::function<fluid_synth_t*(const SoundFontPart&)>& synthFor) {
+    for (std::size_t first = 0;;) {
+        const SoundFontPart part = buildSoundFontFor(candidates, sounds, first);
+        if (part.error != Error::None) {
+            return {part.error, FLUID_FAILED, {}};
+        }
+        fluid_synth_t* synth = synthFor(part);
+        if (synth == nullptr) {
+            return {Error::NoSoundBank, FLUID_FAILED, {}};
+        }
+        SoundFontLoad load = loadSoundFont(synth, part);
+        if (load.error == Error::None) {
+            return load;
+        }
+        first = part.candidate + 1;
+    }
+}
+
 SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
                                const SongSounds& sounds) {
-    const SoundFontPart part = buildSoundFontFor(candidates, sounds);
-    if (part.error != Error::None) {
-        return {part.error, FLUID_FAILED, {}};
-    }
-    return loadSoundFont(synth, part);
+    return loadSoundFontFor(candidates, sounds, [synth](const SoundFontPart&) { return synth; });
 }
 
 std::uint64_t memorySoundFontFileCalls() { return fileCalls.load(); }

@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,25 +24,33 @@ struct SoundFontLoad {
     std::string path;
 };
 
-// The part of a bank that a song can sound, as a SoundFont file in memory, and the bank it comes from.
+// The part of a bank that a song can sound, as a SoundFont file in memory, the bank it comes from and
+// that bank's place among the candidates it was chosen from.
 struct SoundFontPart {
     Error error = Error::None;
     std::vector<std::uint8_t> bytes;
     std::string path;
+    std::size_t candidate = 0;
 };
 
-// Reads the first of `candidates` that is a valid SoundFont (openSoundFont) and builds in memory the
-// part of it that `sounds` can sound. Error::NoSoundBank when no candidate reads, when the part would
-// be larger than the bank, or when memory runs out while reading or building it.
+// Builds in memory the part that `sounds` can sound of the first of `candidates` from `first` on that
+// reads as a valid SoundFont (openSoundFont) and reduces (reducedSoundFont); one that does not gives
+// way to the next, as does one for which memory runs out. Error::NoSoundBank when none is left.
 [[nodiscard]] SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates,
-                                              const SongSounds& sounds);
+                                              const SongSounds& sounds, std::size_t first = 0);
 
 // Loads `part` into `synth` (which must have the memory loader) without selecting any program. Every
 // sample is read here: with dynamic sample loading off, nothing is read later. Error::NoSoundBank
 // when the synthesizer refuses it.
 [[nodiscard]] SoundFontLoad loadSoundFont(fluid_synth_t* synth, const SoundFontPart& part);
 
-// buildSoundFontFor, then loadSoundFont.
+// buildSoundFontFor, then loadSoundFont into the synthesizer that `synthFor` readies for the part
+// (with the memory loader); a part that the synthesizer refuses gives way to the next candidate's.
+// Error::NoSoundBank when no candidate is left, or when `synthFor` gives none.
+[[nodiscard]] SoundFontLoad loadSoundFontFor(
+    const std::vector<std::string>& candidates, const SongSounds& sounds,
+    const std::function<fluid_synth_t*(const SoundFontPart&)>& synthFor);
+// The same into `synth`.
 [[nodiscard]] SoundFontLoad loadSoundFontFor(fluid_synth_t* synth, const std::vector<std::string>& candidates,
                                              const SongSounds& sounds);
 

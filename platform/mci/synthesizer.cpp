@@ -98,25 +98,22 @@ Synthesizer::~Synthesizer() { destroy(); }
 
 Error Synthesizer::loadInstrumentsFor(const MidiSong& song) {
     unloadInstruments();
-    SoundFontPart part = buildSoundFontFor(soundFontCandidates(), song.sounds);
-    if (part.error != Error::None) {
-        return part.error;
-    }
-    // Each voice costs memory, and its events a share of a queue that only a new synthesizer sizes
-    // anew (raising the polyphony later adds voices but not room for their events): the song gets a
-    // synthesizer of the voices it can sound. When none can be made the open fails; the next tries again.
-    if (const int polyphony = polyphonyFor(song, part.bytes); polyphony != polyphony_) {
-        // The one before goes first, so that the new one takes its memory.
-        destroy();
-        if (!create(polyphony)) {
-            return Error::NoSoundBank;
-        }
-    }
-    const SoundFontLoad load = loadSoundFont(synth_, part);
+    const SoundFontLoad load =
+        loadSoundFontFor(soundFontCandidates(), song.sounds, [this, &song](const SoundFontPart& part) {
+            // Each voice costs memory, and its events a share of a queue that only a new synthesizer
+            // sizes anew (raising the polyphony later adds voices but not room for their events): the
+            // song gets a synthesizer of the voices it can sound. When none can be made the open fails;
+            // the next tries again.
+            if (const int polyphony = polyphonyFor(song, part.bytes); polyphony != polyphony_) {
+                // The one before goes first, so that the new one takes its memory.
+                destroy();
+                static_cast<void>(create(polyphony));
+            }
+            return synth_;
+        });
     soundBankId_ = load.id;
     soundBankPath_ = load.path;
-    // The synthesizer copied the samples; the part, freed here, would stay in the heap.
-    part = {};
+    // The synthesizer copied the samples; the parts, freed now, would stay in the heap.
     ::malloc_trim(0);
     return load.error;
 }

@@ -1,6 +1,7 @@
 #include "voice_bound.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -118,14 +119,17 @@ NoteVoiceTable::NoteVoiceTable(const SoundFont& font, const SongSounds& sounds, 
 }
 
 NoteVoices NoteVoiceTable::of(const NoteSpan& note) {
-    const std::uint32_t index =
-        (std::uint32_t{note.channel} << 14U) | (std::uint32_t{note.key} << 7U) | note.velocity;
-    if (const auto found = known_.find(index); found != known_.end()) {
-        return found->second;
-    }
     NoteVoices most;
     if (!counted_) {
         return most;
+    }
+    std::vector<NoteVoices>& channel = known_.at(note.channel);
+    if (channel.empty()) {
+        channel.assign(128 * 128, {-1, 0.0});
+    }
+    NoteVoices& known = channel.at((std::size_t{note.key} << 7U) | note.velocity);
+    if (known.voices >= 0) {
+        return known;
     }
     for (const std::size_t preset : channelPresets_.at(note.channel)) {
         int voices = 0;
@@ -138,25 +142,33 @@ NoteVoices NoteVoiceTable::of(const NoteSpan& note) {
         }
         most.voices = std::max(most.voices, voices);
     }
-    known_.emplace(index, most);
+    known = most;
     return most;
 }
 
 int mostVoicesAtOnce(const std::vector<NoteSpan>& notes, NoteVoiceTable& table) {
-    // By time, starts before ends at the same moment.
-    std::vector<std::pair<double, int>> changes;
-    changes.reserve(2 * notes.size());
-    for (const NoteSpan& note : notes) {
-        const NoteVoices voices = table.of(note);
-        changes.emplace_back(note.start, -voices.voices);
-        changes.emplace_back(double{note.end} + voices.ringMilliseconds + kRingMarginMilliseconds,
-                             voices.voices);
+    assert(std::is_sorted(notes.begin(), notes.end(),
+                          [](const NoteSpan& a, const NoteSpan& b) { return a.start < b.start; }));
+    // The notes come by start; the moments their voices are freed are sorted apart. At one moment,
+    // starts count before ends.
+    std::vector<int> voices(notes.size());
+    std::vector<std::pair<double, int>> ends;
+    ends.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const NoteVoices note = table.of(notes[i]);
+        voices[i] = note.voices;
+        ends.emplace_back(double{notes[i].end} + note.ringMilliseconds + kRingMarginMilliseconds,
+                          note.voices);
     }
-    std::sort(changes.begin(), changes.end());
+    std::sort(ends.begin(), ends.end());
+    auto end = ends.begin();
     int sounding = 0;
     int most = 0;
-    for (const auto& change : changes) {
-        sounding -= change.second;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        for (; end != ends.end() && end->first < notes[i].start; ++end) {
+            sounding -= end->second;
+        }
+        sounding += voices[i];
         most = std::max(most, sounding);
     }
     return most;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "midi_file.h"
@@ -46,12 +45,15 @@ class NoteVoiceTable {
     };
     std::vector<std::vector<Pair>> presetPairs_;  // by preset index
     std::array<std::vector<std::size_t>, kMidiChannels> channelPresets_;
-    std::map<std::uint32_t, NoteVoices> known_;  // by channel, key and velocity
+    // By channel, then by key and velocity; a channel's are made at its first note, each with
+    // voices < 0 until it is worked out.
+    std::array<std::vector<NoteVoices>, kMidiChannels> known_;
     bool counted_ = true;
 };
 
-// The most voices that `notes` sound at once, each note's voices from its start until its end and its
-// ring (plus a margin for the synthesizer's minimum note length and the block in which it frees them).
+// The most voices that `notes` (by start, as MidiSong::notes) sound at once, each note's voices from
+// its start until its end and its ring (plus a margin for the synthesizer's minimum note length and
+// the block in which it frees them).
 [[nodiscard]] int mostVoicesAtOnce(const std::vector<NoteSpan>& notes, NoteVoiceTable& table);
 
 // The polyphony the synthesizer needs for `song` with its reduced bank `font`: every voice that the

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-"""Open time and memory while playing for each song on each of Debian's banks, side by side, and the
-peak memory of reducing the hostile banks. Each case runs in a process of its own, so that its memory
-is its own.
+"""Open time and memory while playing for each song on each of Debian's banks, side by side. Each case
+runs in a process of its own, so that its memory is its own.
 
 usage: bank_figures.py PATH/TO/mci_bench
 """
@@ -40,12 +39,6 @@ def main():
                          for b in range(len(BANKS)))
         print(f"{song:<28}{opens}")
         print(f"{'':<28}{memory}")
-    print()
-    print("Reducing a hostile bank for one note (one recording under many sample headers)")
-    for args in ("200/100000", "300/300000"):
-        r = run(bench, f"BM_HostileBankReduction/{args}/iterations:1")
-        print(f"  {r['bank_KB']:6.0f} KB bank -> {r['reduced_KB']:6.0f} KB; resident {r['rss_before_MB']:.1f} MiB "
-              f"before, peak {r['peak_MB']:.1f} MiB")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@
 // server (PULSE_SERVER) the real output is measured over seconds of playback; without one the
 // service renders offline and the cost is given as a share of real time.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,17 +15,19 @@
 #include <string>
 #include <thread>
 
+#include "bench_figures.h"
 #include "mci_errors.h"
 #include "mci_service.h"
 #include "midi_writer.h"
 #include "offline_audio_output.h"
-#include "reduced_sound_font.h"
 #include "sequencer_service.h"
-#include "sound_font.h"
-#include "sound_font_builder.h"
 
 namespace {
 
+using mci::bench::failIfNot;
+using mci::bench::peakMegabytes;
+using mci::bench::processorSeconds;
+using mci::bench::residentMegabytes;
 using mci::testing::TrackWriter;
 
 constexpr double kPlaySeconds = 4.0;
@@ -121,40 +122,6 @@ struct Setup {
 Setup& setup() {
     static Setup instance;
     return instance;
-}
-
-void failIfNot(benchmark::State& state, std::uint32_t result, const char* what) {
-    if (result != 0) {
-        state.SkipWithError((std::string(what) + ": " + std::string(mci::errorText(result))).c_str());
-    }
-}
-
-// A memory figure of this process from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
-double statusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-double residentMegabytes() { return statusMegabytes("VmRSS:"); }
-// The process's peak resident memory so far.
-double peakMegabytes() { return statusMegabytes("VmHWM:"); }
-
-double processorSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_OpenAndPlay(benchmark::State& state) {
@@ -302,34 +269,6 @@ BENCHMARK(BM_SongOnBank)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// A hostile bank: one recording under many sample headers that one note reaches (sharedRecordingFont).
-// The peak memory of reducing it for that note; run in a process of its own for a clean peak.
-void BM_HostileBankReduction(benchmark::State& state) {
-    const auto headers = static_cast<std::uint16_t>(state.range(0));
-    const auto points = static_cast<std::uint32_t>(state.range(1));
-    const std::vector<std::uint8_t> file = mci::testing::sharedRecordingFont(headers, points, 0).file();
-    const mci::SoundFontReadResult read = mci::readSoundFont(file);
-    mci::SongSounds sounds;
-    sounds.channels[0].programs.set(0);
-    sounds.channels[0].banks.set(0);
-    sounds.channels[0].velocitiesByKey.at(60).set(100);
-    const double before = residentMegabytes();
-    std::size_t reducedBytes = 0;
-    for ([[maybe_unused]] auto _ : state) {
-        const std::optional<std::vector<std::uint8_t>> reduced = mci::reducedSoundFont(*read.font, sounds);
-        reducedBytes = reduced ? reduced->size() : 0;
-    }
-    state.counters["bank_KB"] = static_cast<double>(file.size()) / 1024.0;
-    state.counters["reduced_KB"] = static_cast<double>(reducedBytes) / 1024.0;
-    state.counters["rss_before_MB"] = before;
-    state.counters["peak_MB"] = peakMegabytes();
-}
-BENCHMARK(BM_HostileBankReduction)
-    ->Args({200, 100000})
-    ->Args({300, 300000})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 
 // Without a sound server or card the open must fail at once; skipped where a card exists.
 void BM_OpenWithoutSoundServer(benchmark::State& state) {

@@ -1,9 +1,11 @@
-// Writes the fuzzers' seed corpora: valid files, fonts and commands, and a few near misses.
+// Writes the fuzzers' seed corpora: valid files, fonts and commands, a few near misses, and the worst
+// files within the limits in small.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "hostile_files.h"
 #include "midi_writer.h"
 #include "sound_font_builder.h"
 
@@ -26,11 +28,18 @@ std::vector<Bytes> midiSeeds() {
         .event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'})
         .endOfTrack(48);
     const Bytes song = mci::testing::midiFile(96, {conductor, melody});
+    // The worst files within the reader's limits, in small: notes stacked on one key, the most
+    // tracks, a tempo change at every tick, long running status.
+    constexpr std::size_t kWorstBytes = 16 * 1024;
     return {
         song,
         mci::testing::midiFile(480, {melody}),
         Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(song.size() / 2)),
         mci::testing::header(1, 3, 0xE728) + conductor.chunk(),
+        mci::testing::stackedNotesSong(kWorstBytes),
+        mci::testing::manyTracksSong(kWorstBytes),
+        mci::testing::manyTemposSong(kWorstBytes),
+        mci::testing::runningStatusSong(kWorstBytes),
     };
 }
 
@@ -48,13 +57,18 @@ std::vector<Bytes> soundFontSeeds() {
     mci::SoundFont compressed = builder.font();
     mci::testing::markCompressed(compressed);
     // Many samples over one recording, and over overlapping parts of it: copied once each, the
-    // first would make 40 MB of a 211 KB font.
+    // first would make 40 MB of a 211 KB font. Then the worst banks in small: presets of one bank
+    // and program, many instruments, many zones over one sample, many sample headers.
     return {font,
             empty.file(),
             Bytes(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2)),
             mci::testing::sharedRecordingFont(200, 100000, 0).file(),
             mci::testing::sharedRecordingFont(100, 20000, 150).file(),
-            mci::writeSoundFont(compressed)};
+            mci::writeSoundFont(compressed),
+            mci::testing::duplicatePresetsFont(1000).file(),
+            mci::testing::manyInstrumentsFont(500).file(),
+            mci::testing::sharedSampleZonesFont(500).file(),
+            mci::testing::manySamplesFont(500).file()};
 }
 
 const std::vector<std::string> kCommandSeeds = {

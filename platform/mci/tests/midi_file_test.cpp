@@ -326,6 +326,26 @@ TEST(MidiReader, FindsWhenEachNoteSoundsWithThePedalsThatHoldIt) {
     EXPECT_EQ(read.song->notes[0].velocity, 77);
 }
 
+// Events of several tracks at one tick come in track order, each track's in its own: the later
+// track's tempo counts, and a note-off ends only a note that sounds before it.
+TEST(MidiReader, TakesEventsOfSeveralTracksInTheOrderThePlayerSendsThem) {
+    const MidiReadResult tempos =
+        parseMidi(midiFile(96, {TrackWriter().tempo(0, 500000).tempo(192, 250000).endOfTrack(96),
+                                TrackWriter().tempo(96, 1000000).tempo(96, 125000).endOfTrack(96)}));
+    ASSERT_EQ(tempos.error, Error::None);
+    EXPECT_NEAR(tempos.song->lengthMilliseconds(), 500.0 + 1000.0 + 125.0, 1e-9);
+
+    const MidiReadResult notes = parseMidi(
+        midiFile(96, {TrackWriter().noteOff(96, 0, 60).endOfTrack(96),
+                      TrackWriter().noteOn(96, 0, 60).noteOff(0, 0, 60).noteOn(0, 0, 60).endOfTrack(96)}));
+    ASSERT_EQ(notes.error, Error::None);
+    std::vector<std::pair<float, float>> spans;
+    for (const NoteSpan& note : notes.song->notes) {
+        spans.emplace_back(note.start, note.end);
+    }
+    EXPECT_EQ(spans, (std::vector<std::pair<float, float>>{{500, 500}, {500, 1000}}));
+}
+
 TEST(MidiReader, NoticesNonRegisteredParameters) {
     EXPECT_FALSE(parseMidi(midiFile(96, {melody()})).song->hasNonRegisteredParameters);
     for (const std::uint8_t controller : {std::uint8_t{98}, std::uint8_t{99}}) {

@@ -33,7 +33,9 @@ Bytes header(std::uint16_t format, std::uint16_t trackCount, std::uint16_t divis
 }
 
 TrackWriter& TrackWriter::event(std::uint32_t delta, const Bytes& bytes) {
-    events_ = events_ + variableLength(delta) + bytes;
+    const Bytes number = variableLength(delta);
+    events_.insert(events_.end(), number.begin(), number.end());
+    events_.insert(events_.end(), bytes.begin(), bytes.end());
     return *this;
 }
 

@@ -4,8 +4,10 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "hostile_files.h"
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "sound_font_builder.h"
@@ -222,6 +224,68 @@ TEST(ReducedSoundFont, ABankThatTheCopyWouldOutgrowGivesNothing) {
     const MidiReadResult midi = parseMidi(song(TrackWriter().tempo(0, 500000)));
     ASSERT_TRUE(midi.song.has_value());
     EXPECT_FALSE(reducedSoundFont(builder.font(), midi.song->sounds).has_value());
+}
+
+// The synthesizer finds only the last preset of a bank and program in the file
+// (RenderComparison.OfPresetsOfOneProgramTheReducedBankKeepsTheOneThatPlays); the others never play.
+TEST(ReducedSoundFont, OfPresetsOfOneBankAndProgramOnlyTheLastIsKept) {
+    SoundFontBuilder builder;
+    for (const char* name : {"first", "second", "last"}) {
+        builder.preset(name, 0, 0, {{builder.instrument(name, {{builder.sample(name, 64)}})}});
+    }
+    builder.preset("organ", 0, 5, {{builder.instrument("organ", {{builder.sample("organ", 64)}})}});
+    const MidiReadResult midi =
+        parseMidi(song(TrackWriter().noteOn(0, 0, 60).program(0, 1, 5).noteOn(0, 1, 60)));
+    ASSERT_TRUE(midi.song.has_value());
+    const std::optional<std::vector<std::uint8_t>> reduced =
+        reducedSoundFont(builder.font(), midi.song->sounds);
+    ASSERT_TRUE(reduced.has_value());
+    const SoundFontReadResult read = readSoundFont(*reduced);
+    ASSERT_TRUE(read.font.has_value());
+    std::vector<std::string_view> presets;
+    for (std::size_t i = 0; i + 1 < read.font->presets.size(); ++i) {
+        presets.push_back(testing::nameOf(read.font->presets[i].name));
+    }
+    EXPECT_EQ(presets, (std::vector<std::string_view>{"last", "organ"}));
+    EXPECT_EQ(read.font->samples.size(), 3U) << "the last one's and the organ's, and the terminal";
+}
+
+// Past these the synthesizer's loader takes seconds to minutes; at them the bank is kept whole.
+TEST(ReducedSoundFont, ABankPastTheLimitsOfWhatTheSynthesizerLoadsQuicklyGivesNothing) {
+    struct LimitCase {
+        const char* what;
+        SoundFontBuilder (*font)(std::uint16_t count);
+        std::size_t limit;
+    };
+    const LimitCase cases[] = {
+        {"instruments", testing::manyInstrumentsFont, kMaxReducedInstruments},
+        {"zones", testing::sharedSampleZonesFont, kMaxReducedZones},
+        {"samples", testing::manySamplesFont, kMaxReducedSamples},
+    };
+    const MidiReadResult midi = parseMidi(song(TrackWriter().noteOn(0, 0, 60)));
+    ASSERT_TRUE(midi.song.has_value());
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::size_t count : {c.limit, c.limit + 1}) {
+            const SoundFontBuilder builder = c.font(static_cast<std::uint16_t>(count));
+            const SoundFont whole = builder.font();
+            EXPECT_EQ(reducedSoundFont(whole, midi.song->sounds).has_value(), count == c.limit) << count;
+        }
+    }
+    // Presets: one at each program of the first banks, all of which the song selects.
+    for (const std::size_t count : {kMaxReducedPresets, kMaxReducedPresets + 1}) {
+        SCOPED_TRACE(count);
+        SoundFontBuilder builder;
+        builder.sample("silence", 64);
+        for (std::size_t i = 0; i < count; ++i) {
+            builder.preset("program", static_cast<std::uint16_t>(i / 128),
+                           static_cast<std::uint16_t>(i % 128), {});
+        }
+        SongSounds sounds;
+        sounds.channels[0].programs.set();
+        sounds.channels[0].banks.set();
+        EXPECT_EQ(reducedSoundFont(builder.font(), sounds).has_value(), count == kMaxReducedPresets);
+    }
 }
 
 TEST(ReducedSoundFont, SizesPastFourGibibytesAreCountedNotWrapped) {

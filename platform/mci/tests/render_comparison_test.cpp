@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "sound_font.h"
+#include "sound_font_builder.h"
 #include "sound_font_loader.h"
 #include "synthesizer.h"
 #include "voice_bound.h"
@@ -34,8 +36,11 @@ struct Stereo {
 };
 
 // Renders `song` from its start as the sequencer plays it: the default instruments where a channel
-// sounds before its first program change, then the song's own events through the player.
-Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int polyphony = kMaxPolyphony) {
+// sounds before its first program change, then the song's own events through the player. The reduced
+// font is built from the first of `triedFirst`, then `soundFont`, that the synthesizer takes: it must
+// be `soundFont`.
+Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int polyphony = kMaxPolyphony,
+              const std::vector<std::string>& triedFirst = {}) {
     fluid_settings_t* settings = Synthesizer::newSettings();
     fluid_settings_setint(settings, "synth.polyphony", polyphony);
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -44,7 +49,9 @@ Stereo render(const MidiSong& song, Font font, const std::string& soundFont, int
         id = fluid_synth_sfload(synth, soundFont.c_str(), 0);
     } else {
         addMemorySoundFontLoader(synth, settings);
-        const SoundFontLoad load = loadSoundFontFor(synth, {soundFont}, song.sounds);
+        std::vector<std::string> candidates = triedFirst;
+        candidates.push_back(soundFont);
+        const SoundFontLoad load = loadSoundFontFor(synth, candidates, song.sounds);
         EXPECT_EQ(load.error, Error::None);
         EXPECT_EQ(load.path, soundFont);
         id = load.id;
@@ -235,6 +242,41 @@ TEST_P(RenderComparison, TheSongsOwnPolyphonySoundsSampleForSampleAsTheDefault) 
         EXPECT_EQ(difference, 0.0) << "with " << polyphony << " voices, largest difference "
                                    << 20 * std::log10(difference) << " dBFS";
     }
+}
+
+// The synthesizer refuses a bank our reader accepts; the song then sounds as on the next bank alone.
+TEST(RenderComparison, ABankTheSynthesizerRefusesGivesWayAndTheSongPlaysOnTheNext) {
+    const std::string timGM6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ASSERT_TRUE(std::filesystem::exists(timGM6mb))
+        << "install timgm6mb-soundfont (scripts/packages-test.txt)";
+    QTemporaryDir folder;
+    const std::string undecodable = folder.filePath("undecodable.sf3").toStdString();
+    testing::writeFile(undecodable, testing::undecodableBank());
+    const MidiReadResult read = readMidiFile(MCI_TEST_MUSIC);
+    ASSERT_EQ(read.error, Error::None);
+    const Stereo alone = render(*read.song, Font::Whole, timGM6mb);
+    const Stereo afterRefusal = render(*read.song, Font::Reduced, timGM6mb, kMaxPolyphony, {undecodable});
+    ASSERT_GT(peak(alone), 0.01) << "the song sounds";
+    EXPECT_EQ(largestDifference(alone, afterRefusal), 0.0);
+}
+
+// Of several presets of one bank and program the reduced bank keeps the one the synthesizer plays
+// from the whole bank: each plays a sample of its own, and the two renders compare sample for sample.
+TEST(RenderComparison, OfPresetsOfOneProgramTheReducedBankKeepsTheOneThatPlays) {
+    testing::SoundFontBuilder builder;
+    for (const char* name : {"first", "second", "last"}) {
+        builder.preset(name, 0, 0, {{builder.instrument(name, {{builder.sample(name, 4000)}})}});
+    }
+    QTemporaryDir folder;
+    const std::string bank = folder.filePath("duplicates.sf2").toStdString();
+    testing::writeFile(bank, builder.file());
+    const MidiReadResult read =
+        parseMidi(testing::midiFile(96, {TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack()}));
+    ASSERT_EQ(read.error, Error::None);
+    const Stereo whole = render(*read.song, Font::Whole, bank);
+    const Stereo reduced = render(*read.song, Font::Reduced, bank);
+    ASSERT_GT(peak(whole), 0.001) << "the note sounds";
+    EXPECT_EQ(largestDifference(whole, reduced), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DebianBanks, RenderComparison,

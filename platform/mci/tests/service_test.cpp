@@ -16,6 +16,7 @@
 #include "offline_audio_output.h"
 #include "sequencer_service.h"
 #include "silent_songs.h"
+#include "sound_font_builder.h"
 #include "sound_font_loader.h"
 #include "synthesizer.h"
 
@@ -566,6 +567,20 @@ TEST_F(ServiceTest, EachOpenNamesItsBankInTheApplicationProperty) {
     output.refuseStreams(false);
     ASSERT_EQ(send(openCommand()), 0U);
     EXPECT_EQ(named(), "/usr/share/sounds/sf2/default-GM.sf2");
+}
+
+// A bank our reader accepts and the synthesizer refuses gives way to the next candidate, which the
+// open names.
+TEST_F(ServiceTest, ABankTheSynthesizerRefusesGivesWayToDebians) {
+    const std::string undecodable = path("undecodable.sf3");
+    testing::writeFile(undecodable, testing::undecodableBank());
+    const ChosenSoundFont chosen(undecodable);
+    ASSERT_EQ(send(openCommand()), 0U);
+    EXPECT_EQ(application().property(kSoundFontProperty).toString().toStdString(),
+              "/usr/share/sounds/sf2/default-GM.sf2");
+    ASSERT_EQ(send("play " + songPath + " from 0 to 500 notify", &window), 0U);
+    EXPECT_GT(rms(render(500)), kSound);
+    ASSERT_EQ(send("close " + songPath), 0U);
 }
 
 // A long real song from a Debian game, on each of Debian's banks chosen as a user chooses one: a

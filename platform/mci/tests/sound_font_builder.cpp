@@ -47,6 +47,14 @@ void markCompressed(SoundFont& font) {
     }
 }
 
+std::vector<std::uint8_t> undecodableBank() {
+    SoundFontBuilder builder;
+    builder.preset("Piano", 0, 0, {{builder.instrument("piano", {{builder.sample("piano", 2000)}})}});
+    SoundFont font = builder.font();
+    markCompressed(font);
+    return writeSoundFont(font);
+}
+
 std::string_view nameOf(const SoundFont::Name& name) {
     return {name.data(), static_cast<std::size_t>(std::find(name.begin(), name.end(), '\0') - name.begin())};
 }
@@ -78,7 +86,7 @@ std::uint16_t SoundFontBuilder::sampleSharing(std::string_view sampleName, std::
 void SoundFontBuilder::addZones(const std::vector<Zone>& zones, std::uint16_t terminal, bool globalZone,
                                 std::vector<SoundFont::Zone>& bags,
                                 std::vector<SoundFont::Generator>& generators,
-                                std::vector<SoundFont::Modulator>& modulators) {
+                                std::vector<SoundFont::Modulator>& modulators) const {
     if (globalZone) {
         bags.push_back(
             {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
@@ -91,6 +99,10 @@ void SoundFontBuilder::addZones(const std::vector<Zone>& zones, std::uint16_t te
     for (const Zone& zone : zones) {
         bags.push_back(
             {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
+        if (bareZones_) {
+            generators.push_back({terminal, zone.target});
+            continue;
+        }
         generators.push_back({SoundFont::kKeyRange, range(zone.keyLow, zone.keyHigh)});
         generators.push_back({SoundFont::kVelocityRange, range(zone.velocityLow, zone.velocityHigh)});
         if (terminal == SoundFont::kSampleId) {

@@ -30,15 +30,18 @@ class SoundFontBuilder {
     std::uint16_t instrument(std::string_view name, const std::vector<Zone>& zones, bool globalZone = false);
     void preset(std::string_view name, std::uint16_t bank, std::uint16_t program,
                 const std::vector<Zone>& zones);
+    // Zones added from now on hold only the generator naming their target and answer every note: as
+    // many zones as the 16-bit generator indices allow.
+    void useBareZones() { bareZones_ = true; }
 
     // The model as it stands; its sample points view this builder.
     [[nodiscard]] SoundFont font() const;
     [[nodiscard]] std::vector<std::uint8_t> file() const { return writeSoundFont(font()); }
 
   private:
-    static void addZones(const std::vector<Zone>& zones, std::uint16_t terminal, bool globalZone,
-                         std::vector<SoundFont::Zone>& bags, std::vector<SoundFont::Generator>& generators,
-                         std::vector<SoundFont::Modulator>& modulators);
+    void addZones(const std::vector<Zone>& zones, std::uint16_t terminal, bool globalZone,
+                  std::vector<SoundFont::Zone>& bags, std::vector<SoundFont::Generator>& generators,
+                  std::vector<SoundFont::Modulator>& modulators) const;
 
     std::vector<std::uint8_t> info_;
     std::vector<std::uint8_t> points_;
@@ -51,6 +54,7 @@ class SoundFontBuilder {
     std::vector<SoundFont::Modulator> instrumentModulators_;
     std::vector<SoundFont::Generator> instrumentGenerators_;
     std::vector<SoundFont::Sample> samples_;
+    bool bareZones_ = false;
 };
 
 // A hostile bank: one recording of `points` points under `headers` sample headers, each starting
@@ -62,6 +66,10 @@ class SoundFontBuilder {
 // `font` as version 3 with every sample marked compressed: its start and end become byte offsets,
 // its loop points count from its own start.
 void markCompressed(SoundFont& font);
+
+// A bank that our reader accepts and the synthesizer refuses: version 3 with a piano (bank 0,
+// program 0) whose sample is marked compressed but holds plain points, which no Ogg Vorbis decoder reads.
+[[nodiscard]] std::vector<std::uint8_t> undecodableBank();
 
 // The name of a SoundFont record as text.
 std::string_view nameOf(const SoundFont::Name& name);

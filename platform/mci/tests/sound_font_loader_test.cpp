@@ -2,17 +2,23 @@
 #include "sound_font_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "mapped_file.h"
 #include "midi_file.h"
 #include "midi_writer.h"
+#include "reduced_sound_font.h"
 #include "silent_songs.h"
 #include "sound_font_builder.h"
 #include "sound_font_choice.h"
@@ -86,6 +92,107 @@ TEST_F(SoundFontChoice, AnOpenWithNoBankThatReadsFailsWithNoSoundBank) {
     EXPECT_NE(next.id, FLUID_FAILED);
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
+}
+
+constexpr const char* kTimGM6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// A synthesizer with the memory loader, as the service makes them.
+class LoadingSynthesizer {
+  public:
+    LoadingSynthesizer() : settings_(Synthesizer::newSettings()), synth_(new_fluid_synth(settings_)) {
+        addMemorySoundFontLoader(synth_, settings_);
+    }
+    ~LoadingSynthesizer() {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+    LoadingSynthesizer(const LoadingSynthesizer&) = delete;
+    LoadingSynthesizer& operator=(const LoadingSynthesizer&) = delete;
+    [[nodiscard]] fluid_synth_t* synth() const { return synth_; }
+
+  private:
+    fluid_settings_t* settings_;
+    fluid_synth_t* synth_;
+};
+
+SongSounds onePianoNote() {
+    SongSounds sounds;
+    sounds.channels[0].programs.set(0);
+    sounds.channels[0].banks.set(0);
+    sounds.channels[0].velocitiesByKey.at(60).set(100);
+    return sounds;
+}
+
+// The name of the preset that the synthesizer plays for bank 0, program 0 of the font loaded as `id`.
+std::string pianoOf(fluid_synth_t* synth, int id) {
+    fluid_preset_t* piano = fluid_sfont_get_preset(fluid_synth_get_sfont_by_id(synth, id), 0, 0);
+    return piano == nullptr ? "" : fluid_preset_get_name(piano);
+}
+
+// A bank our reader accepts and the synthesizer refuses gives way to the next candidate, which plays.
+TEST_F(SoundFontChoice, ABankTheSynthesizerRefusesGivesWayToTheNext) {
+    ASSERT_TRUE(std::filesystem::exists(kTimGM6mb))
+        << "install timgm6mb-soundfont (scripts/packages-test.txt)";
+    const std::string undecodable = folder.filePath("undecodable.sf3").toStdString();
+    testing::writeFile(undecodable, testing::undecodableBank());
+    const LoadingSynthesizer refusing;
+    const SoundFontLoad alone = loadSoundFontFor(refusing.synth(), {undecodable}, onePianoNote());
+    EXPECT_EQ(alone.error, Error::NoSoundBank);
+    EXPECT_EQ(alone.path, "");
+
+    const LoadingSynthesizer synthesizer;
+    const SoundFontLoad next =
+        loadSoundFontFor(synthesizer.synth(), {undecodable, kTimGM6mb}, onePianoNote());
+    ASSERT_EQ(next.error, Error::None);
+    EXPECT_EQ(next.path, kTimGM6mb);
+    EXPECT_EQ(fluid_synth_sfcount(synthesizer.synth()), 1);
+    const std::optional<MappedFile> timGM6mb = MappedFile::open(kTimGM6mb);
+    ASSERT_TRUE(timGM6mb.has_value());
+    const SoundFontReadResult whole = readSoundFont(timGM6mb->bytes());
+    ASSERT_TRUE(whole.font.has_value());
+    const std::array<std::vector<std::size_t>, kMidiChannels> selected =
+        selectablePresets(*whole.font, onePianoNote());
+    ASSERT_EQ(selected[0].size(), 1U);
+    EXPECT_EQ(pianoOf(synthesizer.synth(), next.id),
+              testing::nameOf(whole.font->presets[selected[0][0]].name));
+}
+
+// When the synthesizer refuses a bank built in memory, its other loaders take the name it was given
+// for a path. No file in the current folder may then play instead, whatever its name: here the old
+// names of memory banks, each holding the organ.
+TEST_F(SoundFontChoice, TheMemoryBankIsNeverReadFromAFileInTheCurrentFolder) {
+    const std::string undecodable = folder.filePath("undecodable.sf3").toStdString();
+    testing::writeFile(undecodable, testing::undecodableBank());
+    const std::filesystem::path current = folder.filePath("current").toStdString();
+    std::filesystem::create_directory(current);
+    for (int i = 1; i <= 64; ++i) {
+        std::filesystem::create_hard_link(organ,
+                                          current / ("memory-soundfont-" + std::to_string(i) + ".sf2"));
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, current.c_str(), IN_OPEN), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+    const LoadingSynthesizer synthesizer;
+    const SoundFontLoad load = loadSoundFontFor(synthesizer.synth(), {undecodable}, onePianoNote());
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(load.error, Error::NoSoundBank);
+    EXPECT_EQ(fluid_synth_sfcount(synthesizer.synth()), 0);
+    std::vector<std::string> opened;
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (ssize_t size = 0; (size = ::read(watch, events.data(), events.size())) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            if (event->len > 0) {
+                opened.emplace_back(event->name);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 #if defined(__SANITIZE_ADDRESS__)
