@@ -1,6 +1,9 @@
 #include "display_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
+#include <cstdlib>
 
 namespace components::testing {
 
@@ -38,6 +41,23 @@ ProgramRun runWithDisplay(const QString& program, const QString& display) {
     run.code = process.exitCode();
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+void expectEndsWithMessageWithoutADisplay(const QString& program, const QString& staleMessage,
+                                          const QString& noDisplayMessage) {
+    const QString stale = unusedXDisplay();
+    struct Case {
+        QString display;  // empty: none named
+        QString message;
+    };
+    const Case cases[] = {{stale, staleMessage.arg(stale)}, {QString(), noDisplayMessage}};
+    for (const Case& c : cases) {
+        const ProgramRun run = runWithDisplay(program, c.display);
+        ASSERT_TRUE(run.finished) << run.errors.toStdString();
+        EXPECT_EQ(run.status, QProcess::NormalExit) << c.display.toStdString();
+        EXPECT_EQ(run.code, EXIT_FAILURE) << c.display.toStdString();
+        EXPECT_EQ(run.errors.toStdString(), c.message.toStdString());
+    }
 }
 
 }  // namespace components::testing

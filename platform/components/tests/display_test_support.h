@@ -23,4 +23,9 @@ struct ProgramRun {
 // Wayland display or Qt platform named.
 ProgramRun runWithDisplay(const QString& program, const QString& display);
 
+// Checks that `program` ends with a failure status and exactly the given message, first with a
+// stale X display (`staleMessage`'s %1 is that display), then with none named.
+void expectEndsWithMessageWithoutADisplay(const QString& program, const QString& staleMessage,
+                                          const QString& noDisplayMessage);
+
 }  // namespace components::testing
