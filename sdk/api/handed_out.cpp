@@ -18,6 +18,23 @@ TextStore& HandedOut::Call::results() {
     return (*results_)->texts;
 }
 
+TextStore& HandedOut::Call::resultsWrittenInto(const sonarello_value* args) {
+    TextStore* owner = owner_.heldArrayOwner(args);
+    return owner != nullptr ? *owner : results();
+}
+
+TextStore* HandedOut::heldArrayOwner(const sonarello_value* args) {
+    if (args == nullptr) {
+        return nullptr;
+    }
+    for (Batch& batch : batches_) {
+        if (batch.held && batch.texts.gave(args)) {
+            return &batch.texts;
+        }
+    }
+    return nullptr;
+}
+
 std::list<HandedOut::Batch>::iterator HandedOut::add() {
     batches_.push_back(Batch{nextSerial_++, true, {}});
     return std::prev(batches_.end());

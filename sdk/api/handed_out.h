@@ -32,6 +32,10 @@ class HandedOut {
         Call& operator=(const Call&) = delete;
         // Where the call's results go; they outlive the call.
         TextStore& results();
+        // Where the texts a by-reference argument gets go when written into `args`: an array a
+        // running callback was given keeps them, because the library reads it back when the
+        // callback returns, whatever calls the callback makes before; any other with the results.
+        TextStore& resultsWrittenInto(const sonarello_value* args);
 
       private:
         HandedOut& owner_;
@@ -55,6 +59,8 @@ class HandedOut {
 
   private:
     std::list<Batch>::iterator add();
+    // The batch of a running callback whose array `args` is, if any.
+    TextStore* heldArrayOwner(const sonarello_value* args);
     // No longer held; an empty batch goes at once, so that events without texts keep nothing.
     void release(std::list<Batch>::iterator batch);
     void end(std::uint64_t start);

@@ -150,7 +150,7 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
     const components::MemberInfo* member =
         player->site().control()->dispatchInterface().find(dispId, components::MemberKind::Method);
     for (std::size_t i = 0; member != nullptr && i < arguments.size() && i < member->parameters.size(); ++i) {
-        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], call.results());
+        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], call.resultsWrittenInto(args));
     }
     return giveResult(invoked, call, result);
 }

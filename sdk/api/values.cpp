@@ -1,5 +1,6 @@
 #include "values.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace sonarello_api {
@@ -12,6 +13,11 @@ const char* TextStore::keep(const QString& text) {
 sonarello_value* TextStore::values(std::size_t count) {
     if (count == 0) return nullptr;
     return arrays_.emplace_back(count, sonarello_value{SONARELLO_EMPTY, 0, nullptr}).data();
+}
+
+bool TextStore::gave(const sonarello_value* array) const {
+    return std::any_of(arrays_.begin(), arrays_.end(),
+                       [array](const std::vector<sonarello_value>& given) { return given.data() == array; });
 }
 
 std::optional<components::Variant> toVariant(const sonarello_value& value) {

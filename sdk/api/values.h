@@ -19,6 +19,8 @@ class TextStore {
     // An array of `count` empty values with a place that does not move; null for none.
     sonarello_value* values(std::size_t count);
     [[nodiscard]] bool empty() const { return texts_.empty() && arrays_.empty(); }
+    // Whether `array` is one of the arrays this store gave.
+    [[nodiscard]] bool gave(const sonarello_value* array) const;
 
   private:
     std::deque<QByteArray> texts_;

@@ -33,7 +33,8 @@
  * texts of results and saved settings, an event's name, texts and argument array, from
  * sonarello_wait_event or given to the event callback) stays valid until the next call on that
  * instance; what a callback is given stays valid until it returns, whatever it calls meanwhile,
- * and then until the next call on the instance. Copy it to keep it longer. A call reads its
+ * and then until the next call on the instance (so do the texts a call writes into the callback's
+ * argument array, passed as its by-reference arguments). Copy it to keep it longer. A call reads its
  * arguments before it lets anything go, so a text handed out may be passed straight back. Texts
  * the host passes in are copied; the host keeps them. sonarello_last_error's text lasts until the
  * next failing call on the thread.
