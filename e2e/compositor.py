@@ -5,7 +5,7 @@ import os
 import re
 import subprocess
 
-from x_display import XServer, poll
+from x_display import Screen, XServer, poll
 
 # The desktop's colour, which no window of the game draws.
 DESKTOP = "#3C1450"
@@ -45,7 +45,6 @@ class Weston:
              f"--width={size[0]}", f"--height={size[1]}"],
             env=env, stdout=self._log, stderr=subprocess.STDOUT)
         self.window = poll("weston's window", self._weston_window, 30)
-        self.size = size
         poll("weston's desktop", lambda: self.colour_at(10, 10) == DESKTOP, 30)
         # Keys reach weston once its window has the X focus and the pointer.
         self.x.xdotool("windowfocus", "--sync", self.window)
@@ -115,15 +114,15 @@ def _magick(*args):
 def areas(png, colour, outside=False, least=400):
     """Connected areas of one colour (or, with outside, of every other colour) in a screenshot, as
     (x, y, width, height, pixels), the largest first."""
-    others, it = ("white", "black") if outside else ("black", "white")
-    mask = ["-fill", others, "+opaque", colour, "-fill", it, "-opaque", colour]
+    # The colour made transparent, then the transparency as the mask: right for any colour.
+    mask = ["-transparent", colour, "-alpha", "extract"] + ([] if outside else ["-negate"])
     report = _magick(png, "-alpha", "off", *mask, "-define", "connected-components:verbose=true",
                      "-define", f"connected-components:area-threshold={least}",
                      "-connected-components", "8", "null:")
     found = []
     for line in report.splitlines()[1:]:
         fields = line.split()
-        if len(fields) < 5 or not fields[-1].startswith("srgb(255,255,255)"):
+        if len(fields) < 5 or fields[-1] not in ("gray(255)", "srgb(255,255,255)"):
             continue
         width, height, x, y = (int(v) for v in re.split("[x+]", fields[1]))
         found.append((x, y, width, height, int(fields[3])))
@@ -140,3 +139,34 @@ def changed_box(before_png, after_png):
     if width == 0 or height == 0:
         return None
     return int(x) - 1, int(y) - 1, width, height
+
+
+def png_screen(png):
+    """A screenshot file as a Screen of packed 24-bit pixels, in which black is all zero bytes."""
+    return Screen(subprocess.run(["convert", png, "-alpha", "off", "-depth", "8", "xwd:-"], check=True,
+                                 stdout=subprocess.PIPE, timeout=60).stdout)
+
+
+def black_box(screen, width, height):
+    """The first box of width x height black pixels on a screen grab whose right edge ends every row's
+    black run, or None."""
+    # Black is every byte zero, whatever the pixel format.
+    line = bytes(screen._pixel_bytes * width)
+    start_x, run = None, 0
+    for y in range(screen.height):
+        row = bytes(screen._pixels[y * screen._stride:y * screen._stride + screen._pixel_bytes * screen.width])
+        at = row.find(line)
+        while at >= 0 and at % screen._pixel_bytes != 0:
+            at = row.find(line, at + 1)
+        x = None
+        if at >= 0:
+            # To the run's right end: a black neighbour on the left may lengthen it.
+            end, zero = at + len(line), bytes(screen._pixel_bytes)
+            while row[end:end + screen._pixel_bytes] == zero:
+                end += screen._pixel_bytes
+            x = end // screen._pixel_bytes - width
+        run = run + 1 if x is not None and x == start_x else (1 if x is not None else 0)
+        start_x = x
+        if run == height:
+            return x, y - height + 1, width, height
+    return None

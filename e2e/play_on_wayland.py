@@ -18,7 +18,7 @@ import tempfile
 import time
 
 import game_model as game
-from compositor import DESKTOP, DIALOG_FACE, Weston, areas, changed_box
+from compositor import DESKTOP, DIALOG_FACE, Weston, areas, black_box, changed_box, png_screen
 from play_game import CELL_LOOKS, Failure, check, is_navy, picture_centre, red_extent
 from x_display import Timeout, mean_difference, poll, save_failure_shot
 
@@ -27,7 +27,7 @@ NEEDED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xwd", "import", "convert", "iden
 PLAYER_NAME = "Anna"
 WINDOW_WAIT = 30
 TURN_WAIT = 15
-# The name box's and About's client sizes; the About window is 5730 x 3105 twips.
+# The About window's client size: 5730 x 3105 twips.
 ABOUT_SIZE = (382, 207)
 # How long the compositor's maximize and the game's answer to it may take to settle.
 SETTLE = 2.0
@@ -160,15 +160,24 @@ class Run:
         self.note(f"game by keys: Ctrl+N, 1 put red in column 8, the computer answered in column {answer}")
 
     def about(self, main):
-        before = self.shot("before-menu")
         self.desktop.key("F10")
-        menu = self.window("the F10 menu", lambda path: changed_box(before, path))
-        self.shot("menu")
         menu_button = game.box(10080, 120, 405, 405)
-        self.note(f"F10 menu: {menu[2]} x {menu[3]} at {menu[:2]}, "
-                  f"{menu[1] - main[1] - menu_button[1] - menu_button[3]} px under the menu button's bottom")
-        # Nuova is selected; Musica ON is disabled: Down, Down reach About.
-        self.desktop.key("Down", "Down", "Return")
+
+        def menu_box(path):
+            # The menu's white face, split by its highlighted item, beside the main window's panel.
+            faces = [a for a in areas(path, "#FFFFFF", least=1000) if a[0] > main[0] + main[2] // 2]
+            if not faces:
+                return None
+            left, top = min(a[0] for a in faces), min(a[1] for a in faces)
+            return (left, top, max(a[0] + a[2] for a in faces) - left, max(a[1] + a[3] for a in faces) - top)
+        menu = self.window("the F10 menu", menu_box)
+        self.shot("menu")
+        below = menu[1] - (main[1] + menu_button[1] + menu_button[3])
+        self.note(f"F10 menu: {menu[2]} x {menu[3]} at {menu[:2]}, {below} px below the menu button and "
+                  f"{menu[0] - main[0] - menu_button[0]} px right of its left edge")
+        check(abs(below) <= 3, "the F10 menu does not open under its button")
+        # During a game Nuova is disabled and Musica OFF is selected first: Down reaches About.
+        self.desktop.key("Down", "Return")
 
         def about_box(path):
             found = [a for a in areas(path, "#0000FF") if a[2:4] == ABOUT_SIZE]
@@ -187,22 +196,22 @@ class Run:
         poll("the About window to close", lambda: about_box(self.shot("closing")) is None, WINDOW_WAIT)
 
     def credits(self, main):
-        before = self.shot("before-credits")
         self.desktop.key("ctrl+q")
 
         def credits_box(path):
-            box = changed_box(before, path)
-            return box if box is not None and box[2:4] == game.CREDITS_SIZE else None
-        box = self.window("the credits window", credits_box)
-        self.shot("credits")
+            # The credits open black, before their text scrolls in; a strip of their height is enough.
+            return black_box(png_screen(path), game.CREDITS_SIZE[0], 60)
+        strip = self.window("the credits window", credits_box)
+        box = (strip[0], strip[1], *game.CREDITS_SIZE)
+        shown = self.shot("credits")
         self.note(f"credits: {game.CREDITS_SIZE[0]} x {game.CREDITS_SIZE[1]} at {box[:2]}, "
                   f"{'over' if inside(box, main) else 'beside'} the main window")
         self.desktop.maximize_active()
         time.sleep(SETTLE)
         self.running("after a maximize of the credits was asked")
         after = self.shot("credits-after-maximize")
-        moved = changed_box(before, after)
-        check(moved is not None and inside(moved, box), f"the credits left their box after a maximize: {moved}")
+        moved = changed_box(shown, after)
+        check(moved is None or inside(moved, box), f"the credits left their box after a maximize: {moved}")
         self.note("credits: maximize asked, the game runs on and the credits keep their box")
         self.desktop.key("space")
         try:
