@@ -27,6 +27,9 @@ void Unbound(QWidget& window) {
 class NormalStateKeeper : public QObject {
   public:
     explicit NormalStateKeeper(QWidget& window) : QObject(&window), window_(window) {
+        restore_.setSingleShot(true);
+        restore_.setInterval(0);
+        connect(&restore_, &QTimer::timeout, this, &NormalStateKeeper::restore);
         window.installEventFilter(this);
     }
 
@@ -36,20 +39,17 @@ class NormalStateKeeper : public QObject {
         }
         if (event->type() == QEvent::Show) {
             Unbound(window_);
-        } else if (event->type() == QEvent::WindowStateChange && !pending_ &&
-                   (window_.windowState() & kOversized) != 0) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                window_.setWindowState(window_.windowState() & ~kOversized);
-            });
+        } else if (event->type() == QEvent::WindowStateChange && (window_.windowState() & kOversized) != 0) {
+            restore_.start();
         }
         return false;
     }
 
   private:
+    void restore() { window_.setWindowState(window_.windowState() & ~kOversized); }
+
     QWidget& window_;
-    bool pending_ = false;
+    QTimer restore_;
 };
 
 }  // namespace
