@@ -16,9 +16,9 @@ namespace controls {
 // the program when a window answers with another size; there FixSize calls KeepNormalSize.
 PLATFORM_CONTROLS_EXPORT void FixSize(QWidget& window, QSize size);
 
-// The size is the window's least only; its title bar, if it has one, offers no maximize button
-// (nor minimize, for a dialog); and after the compositor maximizes it or makes it full screen, the
-// window asks to go back to its normal state, and so to `size`.
+// The size is the window's least only; its title bar, if it has one, asks for no maximize button
+// (nor minimize, for a dialog), which Qt 6.4's own title bars draw anyway; and after the compositor maximizes
+// it or makes it full screen, the window asks to go back to its normal state, and so to `size`.
 PLATFORM_CONTROLS_EXPORT void KeepNormalSize(QWidget& window, QSize size);
 
 // The window a secondary window is tied to on Wayland, where only a transient child opens by the
