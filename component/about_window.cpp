@@ -1,11 +1,12 @@
 #include "about_window.h"
 
+#include "controls/window_frame.h"
 #include "frm_about.h"
 
 namespace sonarello {
 
 void showAboutWindow() {
-    frmAbout window(systemAboutServices());
+    frmAbout window(systemAboutServices(), controls::OwnerOnWayland(nullptr));
     window.exec();
 }
 

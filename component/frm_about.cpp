@@ -12,6 +12,7 @@
 #include "controls/font_request.h"
 #include "controls/pictures.h"
 #include "controls/twips.h"
+#include "controls/window_frame.h"
 
 namespace sonarello {
 namespace {
@@ -109,7 +110,7 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
       cmdOK(place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", {4245, 2625, 1260, 345})),
       cmdSysInfo(place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo",
                        {4260, 3075, 1245, 345})) {
-    setFixedSize(controls::TwipsToPixels(kWidthTwips), controls::TwipsToPixels(kHeightTwips));
+    controls::FixSize(*this, {controls::TwipsToPixels(kWidthTwips), controls::TwipsToPixels(kHeightTwips)});
     const QFont font = controls::MakeFont({QStringLiteral("MS Sans Serif"), 8.25, false});
     setFont(font);
 

@@ -37,6 +37,8 @@ The package also holds tavoliere-engine, a command-line analyser of positions.")
 # opened at run time, so no ELF dependency names them.
 set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_DEPENDS
     "libsonarello3 ${same_version}, fonts-liberation, qt6-qpa-plugins, libpulse0, libasound2")
+# Qt's Wayland platform plugin: on a Wayland desktop the game then runs natively, not through XWayland.
+set(CPACK_DEBIAN_TAVOLIERE_PACKAGE_RECOMMENDS "qt6-wayland")
 
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_NAME "libsonarello3")
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_SECTION "libs")

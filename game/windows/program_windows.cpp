@@ -1,5 +1,6 @@
 #include "program_windows.h"
 
+#include "controls/window_frame.h"
 #include "credits_text.h"
 
 namespace windows {
@@ -43,7 +44,8 @@ void ProgramWindows::showCredits() {
 void ProgramWindows::showAbout() {
     // Closing the window unloads it: the next showing loads it anew, centred and at its layout size.
     if (!about_ || !about_->isVisible()) {
-        about_ = std::make_unique<frmAbout>();
+        // On Wayland the main window is its parent, so that the compositor opens it by the game.
+        about_ = std::make_unique<frmAbout>(controls::OwnerOnWayland(main_.get()));
     }
     about_->show();
     about_->raise();

@@ -3,13 +3,19 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "window_frame.h"
+
 namespace controls {
 
 QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText) {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? text : QString();
+    QInputDialog box(owner);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    if (OnWayland()) {
+        KeepNormalSize(box, box.sizeHint());
+    }
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void WarningBox(QWidget* owner, const QString& text, const QString& title) {

@@ -15,6 +15,7 @@
 
 #include "accessible_form.h"
 #include "drawn_control.h"
+#include "window_frame.h"
 
 namespace controls {
 
@@ -35,7 +36,10 @@ Form::Form(int clientWidthTwips, int clientHeightTwips, Frame frame, QWidget* pa
     : QWidget(parent, FlagsFor(frame)) {
     const QSize client(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
     if (frame == Frame::Borderless) {
-        setFixedSize(client);
+        FixSize(*this, client);
+    } else if (OnWayland()) {
+        // A compositor's maximize would leave the content in a corner of a larger window.
+        KeepNormalSize(*this, client);
     } else {
         resize(client);
     }
