@@ -1,4 +1,5 @@
-# Tests, benchmarks and fuzz targets are built unless BUILD_TESTING is off (the players' build).
+# Tests, benchmarks and fuzz targets are built unless BUILD_TESTING is off (the players' build);
+# the sanitizer build leaves the benchmarks out.
 option(BUILD_TESTING "Build the tests, benchmarks and fuzz targets" ON)
 if(BUILD_TESTING)
   enable_testing()
@@ -6,12 +7,20 @@ if(BUILD_TESTING)
   include(GoogleTest)
 endif()
 
-# tavoliere_test_folders(FOLDER ...): folders of tests or benchmarks, added only when testing.
+# tavoliere_test_folders(FOLDER ...): folders of tests or fuzz targets, added only when testing.
 macro(tavoliere_test_folders)
   if(BUILD_TESTING)
     foreach(folder ${ARGN})
       add_subdirectory(${folder})
     endforeach()
+  endif()
+endmacro()
+
+# tavoliere_bench_folders(FOLDER ...): folders of benchmarks, added when testing outside the
+# sanitizer build, whose figures would measure the sanitizers and which no test runs.
+macro(tavoliere_bench_folders)
+  if(NOT TAVOLIERE_SANITIZE)
+    tavoliere_test_folders(${ARGN})
   endif()
 endmacro()
 

@@ -19,7 +19,7 @@ const QString kStopPreview = QStringLiteral("&Stop Preview");
 const QString kFileNameMember = QStringLiteral("FileName");
 
 template <typename Widget>
-Widget* place(Widget* widget, const char* name, const controls::TwipsRect& box) {
+Widget* placeOnPage(Widget* widget, const char* name, const controls::TwipsRect& box) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(controls::ToPixels(box));
     return widget;
@@ -44,10 +44,12 @@ QSize pageSize() {
 
 MidiFilename::MidiFilename(QWidget* parent)
     : components::PropertyPage(parent),
-      lblFileName(place(new QLabel(QStringLiteral("FileName:"), this), "lblFileName", {210, 660, 3900, 240})),
-      txtFileName(place(new QLineEdit(this), "txtFileName", {210, 915, 4680, 330})),
-      cmdBrowse(place(new QPushButton(QStringLiteral("..."), this), "cmdBrowse", {4920, 915, 315, 315})),
-      cmdPreview(place(new QPushButton(kPlayPreview, this), "cmdPreview", {240, 1320, 1635, 375})),
+      lblFileName(
+          placeOnPage(new QLabel(QStringLiteral("FileName:"), this), "lblFileName", {210, 660, 3900, 240})),
+      txtFileName(placeOnPage(new QLineEdit(this), "txtFileName", {210, 915, 4680, 330})),
+      cmdBrowse(
+          placeOnPage(new QPushButton(QStringLiteral("..."), this), "cmdBrowse", {4920, 915, 315, 315})),
+      cmdPreview(placeOnPage(new QPushButton(kPlayPreview, this), "cmdPreview", {240, 1320, 1635, 375})),
       midPreview(new Sonarello(this)) {
     setWindowTitle(QStringLiteral("MidiFilename"));
     midPreview->setObjectName(QStringLiteral("midPreview"));

@@ -4,7 +4,8 @@
 # fails it.
 #
 # A source the build compiles with several commands (different flags for different targets) is
-# checked once per distinct command: what clang-tidy finds can differ between them.
+# checked once per distinct command: what clang-tidy finds can differ between them. A source that
+# a unity build compiles within a batch is checked on its own, with the batch's command.
 #
 # Test sources get the static analyser with a small inlining budget: its path search through
 # GoogleTest's and Qt's inline code took four fifths of the time, and every test also runs under
@@ -60,14 +61,31 @@ def split_outputs(words):
             kept.append(word)
     return kept, object_file
 
-# (source, directory, command without outputs) -> the first object it builds.
+# A unity build compiles a batch of sources as one file the build writes, which includes them.
+UNITY_FILE = re.compile(r"/CMakeFiles/[^/]+\.dir/Unity/unity_[^/]+$")
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$', re.M)
+
+# The sources an entry compiles: its file, or each one its unity file includes.
+def sources_of(path):
+    if not (path.startswith(build + os.sep) and UNITY_FILE.search(path)):
+        return [path]
+    with open(path) as f:
+        return [os.path.realpath(os.path.join(os.path.dirname(path), name))
+                for name in UNITY_INCLUDE.findall(f.read())]
+
+# (source, directory, command without outputs) -> the first object it builds. A source of a unity
+# file gets the unity file's command with its own name in place of the unity file's.
 units = {}
 for entry in json.load(open(commands)):
-    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    if not path.startswith(root + os.sep) or path.startswith(build + os.sep):
-        continue
+    directory = entry["directory"]
+    compiled = os.path.realpath(os.path.join(directory, entry["file"]))
     words, object_file = split_outputs(entry.get("arguments") or shlex.split(entry.get("command", "")))
-    units.setdefault((path, entry["directory"], tuple(words)), object_file or path)
+    for path in sources_of(compiled):
+        if not path.startswith(root + os.sep) or path.startswith(build + os.sep):
+            continue
+        own = words if path == compiled else [
+            path if os.path.realpath(os.path.join(directory, w)) == compiled else w for w in words]
+        units.setdefault((path, directory, tuple(own)), object_file or path)
 
 # The headers the compiler reads for a command, as its -M lists them; None when it cannot.
 def headers_of(unit):

@@ -30,7 +30,11 @@ install_missing_packages() {
         sudo=(sudo)
     fi
     echo "Installing missing packages: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
+    # Once per run: a second list installed later in the run finds the index fresh.
+    if [ -z "${TAVOLIERE_PACKAGES_UPDATED:-}" ]; then
+        "${sudo[@]}" apt-get update -qq
+        export TAVOLIERE_PACKAGES_UPDATED=1
+    fi
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 

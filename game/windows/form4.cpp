@@ -19,11 +19,11 @@ namespace {
 using controls::Label;
 using controls::TwipsRect;
 
-const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kIntroRed(0xFF, 0x00, 0x00);
 
 Label::Look PresenterLook() {
     Label::Look look;
-    look.foreColor = kRed;
+    look.foreColor = kIntroRed;
     look.align = Label::Align::Centre;
     look.font = {QStringLiteral("Times New Roman"), 12, true};
     look.autoSize = true;
@@ -32,7 +32,7 @@ Label::Look PresenterLook() {
 
 Label::Look MarqueeLook() {
     Label::Look look;
-    look.foreColor = kRed;
+    look.foreColor = kIntroRed;
     look.font = {QStringLiteral("MS Sans Serif"), 9.75, true};
     return look;
 }

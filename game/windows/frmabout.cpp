@@ -25,7 +25,7 @@ Label::Look DescriptionLook(const QColor& color) {
     return look;
 }
 
-const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kAboutRed(0xFF, 0x00, 0x00);
 
 }  // namespace
 
@@ -33,10 +33,10 @@ frmAbout::frmAbout(QWidget* parent)
     : controls::Form(5730, 3105, controls::Form::Frame::Ordinary, parent),
       Label3(*this, {930, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"),
              TitleLook(QColor(0xFF, 0xFF, 0x00))),
-      Label2(*this, {960, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"), TitleLook(kRed)),
+      Label2(*this, {960, 120, 3885, 330}, QStringLiteral("IL GIOCO DEL VORTELLO"), TitleLook(kAboutRed)),
       Label1(*this, {932, 1080, 3885, 1170}, DescriptionText(), DescriptionLook(QColor(0xFF, 0xFF, 0x80))),
       Image1(*this, {600, 240, 480, 480}, controls::Image::Fit::Natural),
-      lblDescription(*this, {960, 1080, 3885, 1170}, DescriptionText(), DescriptionLook(kRed)) {
+      lblDescription(*this, {960, 1080, 3885, 1170}, DescriptionText(), DescriptionLook(kAboutRed)) {
     setWindowTitle(QStringLiteral("Informazioni "));
     // The only window in an ordinary frame: closing it must not let the toolkit take it for the
     // program's last window and ask every window to close. Only the intro and the credits end it.

@@ -24,13 +24,13 @@ namespace {
 
 using controls::Label;
 
-const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kCreditsRed(0xFF, 0x00, 0x00);
 // A frame is drawn once more than this many milliseconds have passed since the previous one.
 constexpr std::uint32_t kFrameMs = 5;
 
 Label::Look ScoreLook() {
     Label::Look look;
-    look.foreColor = kRed;
+    look.foreColor = kCreditsRed;
     look.backColor = QColor(0x00, 0x00, 0x00);
     look.align = Label::Align::Centre;
     look.font = {QStringLiteral("MS Sans Serif"), 13.5, true};
@@ -40,7 +40,7 @@ Label::Look ScoreLook() {
 
 Label::Look Label1Look() {
     Label::Look look;
-    look.foreColor = kRed;
+    look.foreColor = kCreditsRed;
     look.font = {QStringLiteral("MS Sans Serif"), 18, false};
     look.autoSize = true;
     return look;
@@ -116,7 +116,7 @@ void frmchiusura::Form_Load() {
         ProgramFile(services_.programDirectory, QStringLiteral("\\finito.wav")).toStdString());
     Label2.setCaption(main_.Lblgioc.caption() + QStringLiteral("  ") + main_.Lblvinte.caption());
     Label3.setCaption(main_.Label5.caption() + QStringLiteral("  ") + main_.Lblperse.caption());
-    scrollColor_ = kRed;
+    scrollColor_ = kCreditsRed;
     scrollFont_ = controls::MakeFont({QStringLiteral("Times New Roman"), 20, true});
 }
 

@@ -10,11 +10,11 @@
 namespace components {
 namespace {
 
-std::string clsidText(const QUuid& clsid) {
+std::string clsidString(const QUuid& clsid) {
     return clsid.toString(QUuid::WithBraces).toUpper().toStdString();
 }
 std::string progIdKey(const QString& progId) { return "Software\\Classes\\" + progId.toStdString(); }
-std::string clsidKey(const QUuid& clsid) { return "Software\\Classes\\CLSID\\" + clsidText(clsid); }
+std::string clsidKey(const QUuid& clsid) { return "Software\\Classes\\CLSID\\" + clsidString(clsid); }
 
 bool writeDefault(registry::Registry& store, registry::Root root, const std::string& path,
                   const QString& text) {
@@ -77,7 +77,7 @@ std::int32_t registerServer(registry::Registry& store, registry::Root root, cons
         if (!c.progId.isEmpty()) {
             ok = ok && writeDefault(store, root, key + "\\ProgID", c.progId) &&
                  writeDefault(store, root, progIdKey(c.progId) + "\\CLSID",
-                              QString::fromStdString(clsidText(c.clsid)));
+                              QString::fromStdString(clsidString(c.clsid)));
         }
         if (!ok) return status::kRegistrationFailed;
     }

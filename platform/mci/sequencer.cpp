@@ -8,7 +8,7 @@
 namespace mci {
 namespace {
 
-constexpr int kSustainPedal = 64;
+constexpr int kSustainPedalController = 64;
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void Sequencer::stopPlayer() {
     player_ = nullptr;
     fluid_synth_t* synth = synthesizer_.synth();
     for (int channel = 0; channel < kMidiChannels; ++channel) {
-        fluid_synth_cc(synth, channel, kSustainPedal, 0);
+        fluid_synth_cc(synth, channel, kSustainPedalController, 0);
         fluid_synth_all_notes_off(synth, channel);
     }
 }

@@ -6,7 +6,7 @@
 namespace mci {
 namespace {
 
-constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::size_t kRiffChunkHeaderBytes = 8;
 constexpr std::size_t kPresetBytes = 38;
 constexpr std::size_t kZoneBytes = 4;
 constexpr std::size_t kModulatorBytes = 10;
@@ -24,7 +24,7 @@ std::uint32_t littleEndian(Bytes bytes, std::size_t at, std::size_t count) {
     return value;
 }
 
-bool hasTag(Bytes bytes, std::size_t at, std::string_view tag) {
+bool hasRiffTag(Bytes bytes, std::size_t at, std::string_view tag) {
     return bytes.size() - at >= 4 &&
            std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -40,16 +40,16 @@ struct Chunk {
 bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        if (bytes.size() - pos < kChunkHeaderBytes) {
+        if (bytes.size() - pos < kRiffChunkHeaderBytes) {
             return false;
         }
         const std::size_t size = littleEndian(bytes, pos + 4, 4);
-        if (bytes.size() - pos - kChunkHeaderBytes < size) {
+        if (bytes.size() - pos - kRiffChunkHeaderBytes < size) {
             return false;
         }
         chunks.push_back({std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), 4),
-                          bytes.subspan(pos + kChunkHeaderBytes, size)});
-        pos += kChunkHeaderBytes + size;
+                          bytes.subspan(pos + kRiffChunkHeaderBytes, size)});
+        pos += kRiffChunkHeaderBytes + size;
         if ((size & 1U) != 0 && pos < bytes.size() && bytes[pos] == 0) {
             ++pos;
         }
@@ -305,11 +305,11 @@ std::string_view soundFontErrorText(SoundFontError error) {
 
 SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
     const auto failed = [](SoundFontError error) { return SoundFontReadResult{std::nullopt, error}; };
-    if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "sfbk")) {
+    if (bytes.size() < 12 || !hasRiffTag(bytes, 0, "RIFF") || !hasRiffTag(bytes, 8, "sfbk")) {
         return failed(SoundFontError::NotSoundFont);
     }
     const std::size_t riffSize = littleEndian(bytes, 4, 4);
-    if (riffSize < 4 || bytes.size() - kChunkHeaderBytes < riffSize) {
+    if (riffSize < 4 || bytes.size() - kRiffChunkHeaderBytes < riffSize) {
         return failed(SoundFontError::ChunkOverrun);
     }
     std::vector<Chunk> top;
@@ -324,7 +324,7 @@ SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
             continue;
         }
         for (std::size_t i = 0; i < lists.size(); ++i) {
-            if (hasTag(chunk.body, 0, listTypes[i])) {
+            if (hasRiffTag(chunk.body, 0, listTypes[i])) {
                 if (lists.at(i)) {
                     return failed(SoundFontError::MissingChunk);
                 }
@@ -378,7 +378,7 @@ std::uint64_t soundFontFileSize(const SoundFont& font) {
 
 std::uint64_t soundFontFileSize(const SoundFont& font, std::uint64_t samplePointBytes,
                                 std::uint64_t sampleLowBytes) {
-    const auto chunk = [](std::uint64_t body) { return kChunkHeaderBytes + body + (body & 1U); };
+    const auto chunk = [](std::uint64_t body) { return kRiffChunkHeaderBytes + body + (body & 1U); };
     const auto records = [](std::size_t count, std::size_t bytes) {
         return std::uint64_t{count} * std::uint64_t{bytes};
     };

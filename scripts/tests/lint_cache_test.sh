@@ -2,7 +2,7 @@
 # The lint cache never remembers a wrong clean: a copy of scripts/lint.sh lints a tiny CMake project
 # in a temporary folder with the real clang-tidy, while its sources and headers change and the
 # build is not run again, so the build's record of headers grows stale; one source has two compile
-# commands, and one header changes while clang-tidy runs.
+# commands, one header changes while clang-tidy runs, and two sources are compiled as one unity file.
 set -euo pipefail
 lint_script=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lint.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/lint-cache-test.XXXXXX")
@@ -21,6 +21,9 @@ add_library(tiny OBJECT src/main.cpp)
 add_library(plain OBJECT src/shared.cpp)
 add_library(extra OBJECT src/shared.cpp)
 target_compile_definitions(extra PRIVATE WITH_EXTRA)
+# Two sources compiled as one file that includes both; each is checked on its own.
+add_library(batched OBJECT src/left.cpp src/right.cpp)
+set_target_properties(batched PROPERTIES UNITY_BUILD ON)
 CMAKE
 # A function defined, not only declared, in a header is the fault clang-tidy is to find.
 cat >"$project/.clang-tidy" <<'TIDY'
@@ -32,8 +35,12 @@ faulty() { printf 'int %s(int value) { return value; }\n' "$2" >"$project/src/$1
 clean first.h First
 clean added.h Added
 clean extra.h Extra
+clean left.h Left
+clean right.h Right
 printf '#include "first.h"\nint Main() { return First(0); }\n' >"$project/src/main.cpp"
 printf '#ifdef WITH_EXTRA\n#include "extra.h"\n#endif\nint Shared() { return 0; }\n' >"$project/src/shared.cpp"
+printf '#include "left.h"\nint LeftOf() { return Left(0); }\n' >"$project/src/left.cpp"
+printf '#include "right.h"\nint RightOf() { return Right(0); }\n' >"$project/src/right.cpp"
 
 cmake -S "$project" -B "$project/build" -G Ninja >/dev/null
 cmake --build "$project/build" >/dev/null
@@ -44,21 +51,24 @@ fail() {
     failures=$((failures + 1))
 }
 # lint EXPECTED_STATUS CHECKED WHAT: runs the lint, which must end with EXPECTED_STATUS having
-# run clang-tidy on CHECKED of the three compile commands.
+# run clang-tidy on CHECKED of the five compile commands (a source of the unity file counts as one).
 lint() {
     local status=0
     bash "$project/scripts/lint.sh" "$project/build" >"$work/output" 2>&1 || status=$?
     if [ "$status" -ne "$1" ]; then
         fail "$3: lint ended with $status, not $1"
         sed 's/^/    /' "$work/output" >&2
-    elif ! grep -q "checked $2 of 3 compile commands" "$work/output"; then
-        fail "$3: lint did not check $2 of the 3 compile commands"
+    elif ! grep -q "checked $2 of 5 compile commands" "$work/output"; then
+        fail "$3: lint did not check $2 of the 5 compile commands"
         sed 's/^/    /' "$work/output" >&2
     fi
 }
 reported() { grep -q -- "$1" "$work/output" || fail "$2: the lint's output lacks \"$1\""; }
 
-lint 0 3 "the first lint"
+if ! grep -q '"file": ".*/Unity/unity_0_cxx\.cxx"' "$project/build/compile_commands.json"; then
+    fail "the build did not compile left.cpp and right.cpp as a unity file"
+fi
+lint 0 5 "the first lint"
 lint 0 0 "a second lint with nothing changed"
 
 # main.cpp now reads added.h, which the build never saw.
@@ -94,6 +104,18 @@ chmod +x "$work/bin/clang-tidy"
 PATH=$work/bin:$PATH lint 0 1 "the lint while added.h is mended"
 faulty added.h Added
 lint 1 1 "the lint after added.h is back to its fault"
+
+# A fault that only right.cpp reads is found in right.cpp, not in the unity file nor in left.cpp,
+# and only right.cpp is checked again (main.cpp with the mended added.h is remembered clean).
+clean added.h Added
+faulty right.h Right
+lint 1 1 "the lint after a fault in a header of a unity file's source"
+reported "right.h:1:5: error: function 'Right' defined in a header file" "the fault in right.h"
+reported "findings above in $project/src/right.cpp, compiled for CMakeFiles/batched.dir/Unity/unity_0_cxx.cxx.o" \
+    "right.cpp with its unity file's object"
+if grep -q "left\.cpp" "$work/output"; then
+    fail "left.cpp, which does not read right.h, was checked again"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "lint cache: every change was seen"

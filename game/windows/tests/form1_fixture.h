@@ -18,6 +18,9 @@
 
 namespace windows {
 
+// Column 2 full to its top, every other column empty.
+constexpr const char* kColumn2Full = "020000000100000002000000010000000200000001000000";
+
 // A shown main window with recording doubles for the sound cues, the music, the credits and
 // About windows and the move search. Time is driven by ticking the timers by hand.
 class Form1Test : public ::testing::Test {

@@ -12,7 +12,6 @@ constexpr const char* kPlayerWinsInColumn4 = "1110000022200000000000000000000000
 constexpr const char* kComputerThreatensRowOne = "110222000000000000000000000000000000000000000000";
 // Full but for the top of column 1, where the player's piece makes a draw.
 constexpr const char* kDrawOnColumn1 = "111212221112122222212111222121111112122201121222";
-constexpr const char* kColumn2Full = "020000000100000002000000010000000200000001000000";
 // Won by the player along row 1 before the game starts.
 constexpr const char* kPlayerHasWon = "111100002220000000000000000000000000000000000000";
 

@@ -7,8 +7,6 @@
 namespace windows {
 namespace {
 
-constexpr const char* kColumn2Full = "020000000100000002000000010000000200000001000000";
-
 void Press(QWidget& window, QKeyCombination key) {
     QTest::keyClick(&window, key.key(), key.keyboardModifiers());
 }

@@ -42,7 +42,7 @@ struct SongCase {
     const char* name;
     Bytes (*make)(std::size_t maxBytes);
 };
-const SongCase kSongs[] = {
+const SongCase kWorstSongs[] = {
     {"stacked notes on one key", mci::testing::stackedNotesSong},
     {"256 tracks of stacked notes", mci::testing::manyTracksSong},
     {"a tempo change at every tick", mci::testing::manyTemposSong},
@@ -53,7 +53,7 @@ struct BankCase {
     const char* name;
     SoundFontBuilder (*make)();
 };
-const BankCase kBanks[] = {
+const BankCase kWorstBanks[] = {
     {"100000 presets of one program", [] { return mci::testing::duplicatePresetsFont(100000); }},
     {"400000 presets of one program", [] { return mci::testing::duplicatePresetsFont(400000); }},
     {"a preset at every bank and program", mci::testing::everyProgramFont},
@@ -91,7 +91,7 @@ void openOnce(benchmark::State& state, const std::string& song, const std::strin
 }
 
 void BM_WorstSongOpen(benchmark::State& state) {
-    const SongCase& worst = kSongs[state.range(0)];
+    const SongCase& worst = kWorstSongs[state.range(0)];
     QTemporaryDir folder;
     const std::string song = folder.filePath("worst.mid").toStdString();
     const Bytes bytes = worst.make(mci::kMaxMidiFileBytes);
@@ -100,7 +100,7 @@ void BM_WorstSongOpen(benchmark::State& state) {
     openOnce(state, song, kSongsBank, worst.name);
 }
 BENCHMARK(BM_WorstSongOpen)
-    ->DenseRange(0, std::size(kSongs) - 1)
+    ->DenseRange(0, std::size(kWorstSongs) - 1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -116,7 +116,7 @@ std::pair<std::string, double> writeBank(const QTemporaryDir& folder, const Bank
 // What an open does with the bank before the synthesizer sees it: map and read it, then reduce it,
 // here for a song that can select every preset and play every note.
 void BM_WorstBankReduction(benchmark::State& state) {
-    const BankCase& worst = kBanks[state.range(0)];
+    const BankCase& worst = kWorstBanks[state.range(0)];
     QTemporaryDir folder;
     const auto [bank, bankMegabytes] = writeBank(folder, worst);
     const mci::SongSounds sounds = mci::testing::everySound();
@@ -144,14 +144,14 @@ void BM_WorstBankReduction(benchmark::State& state) {
     state.SetLabel(worst.name);
 }
 BENCHMARK(BM_WorstBankReduction)
-    ->DenseRange(0, std::size(kBanks) - 1)
+    ->DenseRange(0, std::size(kWorstBanks) - 1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The whole open of a one-note song on the bank: its reduction, and the synthesizer loading it.
 void BM_WorstBankOpen(benchmark::State& state) {
-    const BankCase& worst = kBanks[state.range(0)];
+    const BankCase& worst = kWorstBanks[state.range(0)];
     QTemporaryDir folder;
     const auto [bank, bankMegabytes] = writeBank(folder, worst);
     const std::string song = folder.filePath("note.mid").toStdString();
@@ -162,7 +162,7 @@ void BM_WorstBankOpen(benchmark::State& state) {
     openOnce(state, song, bank, worst.name);
 }
 BENCHMARK(BM_WorstBankOpen)
-    ->DenseRange(0, std::size(kBanks) - 1)
+    ->DenseRange(0, std::size(kWorstBanks) - 1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

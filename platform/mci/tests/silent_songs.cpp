@@ -5,13 +5,13 @@
 namespace mci::testing {
 namespace {
 
-constexpr std::uint16_t kDivision = 96;
+constexpr std::uint16_t kSilentSongDivision = 96;
 constexpr std::uint32_t kSongTicks = 576;  // six beats at 120 bpm
 constexpr std::uint8_t kDrums = 9;
 
 Bytes song(TrackWriter track, std::uint32_t ticksSoFar) {
     track.endOfTrack(kSongTicks - ticksSoFar);
-    return midiFile(kDivision, {track});
+    return midiFile(kSilentSongDivision, {track});
 }
 
 }  // namespace
