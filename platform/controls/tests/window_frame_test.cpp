@@ -43,7 +43,7 @@ TEST(KeepNormalSize, LeastSizeOnlyNoMaximizeButtonAndBackToNormalAfterAMaximize)
     };
     for (const auto& row : rows) {
         for (const Qt::WindowState oversized : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
-            SCOPED_TRACE(testing::Message() << row.name << ", state " << oversized);
+            SCOPED_TRACE(::testing::Message() << row.name << ", state " << oversized);
             QWidget window(nullptr, row.flags);
             KeepNormalSize(window, {150, 90});
             EXPECT_EQ(window.size(), QSize(150, 90));
