@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "component_music_player.h"
-#include "controls/event_dispatch.h"
+#include "controls/end_program.h"
 #include "controls/font_configuration.h"
 #include "program_windows.h"
 #include "sound/system_sound_cue.h"

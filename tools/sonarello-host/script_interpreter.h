@@ -92,7 +92,6 @@ class ScriptInterpreter {
     std::unique_ptr<components::PropertyPageDialog> pageDialog_;
     QPointer<components::PropertyPage> page_;
     QHash<QString, int> pendingEvents_;  // by lower-case name
-    std::function<void(const QString&)> eventWaiter_;
 };
 
 // The command list above, for --help.
