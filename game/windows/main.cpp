@@ -1,6 +1,6 @@
+#include <components/component_loader.h>
+#include <components/display_probe.h>
 #include <malloc.h>
-#include <sonarello/component_loader.h>
-#include <sonarello/display_probe.h>
 
 #include <QApplication>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include <sonarello/control.h>
+#include <components/control.h>
 
 #include <QMetaMethod>
 #include <QMetaProperty>

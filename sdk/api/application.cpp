@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include <sonarello/display_probe.h>
+#include <components/display_probe.h>
 #include <sonarello/sonarello.h>
 
 #include <QApplication>

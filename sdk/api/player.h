@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/control_site.h>
+#include <components/control_site.h>
 #include <sonarello/sonarello.h>
 
 #include <QObject>

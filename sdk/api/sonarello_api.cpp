@@ -1,8 +1,8 @@
 // The C functions of <sonarello/sonarello.h>: each finds its instance, checks the thread and turns
 // the framework's results into values and error codes.
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
-#include <sonarello/property_bag.h>
+#include <components/component_loader.h>
+#include <components/control_site.h>
+#include <components/property_bag.h>
 #include <sonarello/sonarello.h>
 
 #include <QTimer>

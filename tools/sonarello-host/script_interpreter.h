@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
-#include <sonarello/property_page.h>
+#include <components/component_loader.h>
+#include <components/control_site.h>
+#include <components/property_page.h>
 
 #include <QHash>
 #include <QString>
