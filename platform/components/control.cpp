@@ -101,18 +101,15 @@ Variant fromQVariant(const QVariant& value, VariantType type) {
 }
 
 QVariant toQVariant(const Variant& value) {
-    switch (value.type()) {
-        case VariantType::Boolean:
-            return value.toBool();
-        case VariantType::Int16:
-        case VariantType::Int32:
-            return value.toInt32();
-        case VariantType::Text:
-            return value.toText();
-        case VariantType::Empty:
-            break;
-    }
-    return {};
+    return std::visit(
+        [](const auto& v) -> QVariant {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
+                return {};
+            } else {
+                return QVariant::fromValue(v);
+            }
+        },
+        toNative(value));
 }
 
 int findMethod(const QMetaObject& meta, const QString& name) {
