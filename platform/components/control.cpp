@@ -49,22 +49,6 @@ NativeValue toNative(const Variant& value) {
     return {};
 }
 
-NativeValue emptyNative(VariantType type) {
-    switch (type) {
-        case VariantType::Boolean:
-            return false;
-        case VariantType::Int16:
-            return std::int16_t{0};
-        case VariantType::Int32:
-            return std::int32_t{0};
-        case VariantType::Text:
-            return QString();
-        case VariantType::Empty:
-            break;
-    }
-    return {};
-}
-
 Variant fromNative(const NativeValue& value) {
     return std::visit(
         [](const auto& v) -> Variant {
@@ -99,6 +83,9 @@ Variant fromQVariant(const QVariant& value, VariantType type) {
     }
     return {};
 }
+
+// A place for a result of `type`: the value nothing converts to.
+NativeValue emptyNative(VariantType type) { return toNative(fromQVariant(QVariant(), type)); }
 
 QVariant toQVariant(const Variant& value) {
     return std::visit(

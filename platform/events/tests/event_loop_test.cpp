@@ -14,12 +14,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Sets `flag` when `timer` expires, `after` from now.
+void setAfter(QTimer& timer, std::chrono::milliseconds after, bool& flag) {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&flag] { flag = true; });
+    timer.start(after);
+}
+
 TEST(Dispatch, WaitingForAnEventSleepsInsteadOfSpinning) {
     bool done = false;
     QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&done] { done = true; });
-    timer.start(50);
+    setAfter(timer, 50ms, done);
     int rounds = 0;
     while (!done) {
         DispatchNextEvents();
@@ -45,10 +50,8 @@ TEST_P(RunEventsUntilCase, EndsWhenDoneOrLate) {
     const RunCase& c = GetParam();
     bool done = false;
     QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&done] { done = true; });
     if (c.doneAfter) {
-        timer.start(*c.doneAfter);
+        setAfter(timer, *c.doneAfter, done);
     }
     QElapsedTimer clock;
     clock.start();
@@ -74,9 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunEventsUntilCase,
 TEST(RunEventsUntil, AlreadyDoneHandlesNothing) {
     bool handled = false;
     QTimer pending;
-    pending.setSingleShot(true);
-    QObject::connect(&pending, &QTimer::timeout, [&handled] { handled = true; });
-    pending.start(0);
+    setAfter(pending, 0ms, handled);
     EXPECT_TRUE(RunEventsUntil([] { return true; }, 1000ms));
     EXPECT_FALSE(handled);
     EXPECT_TRUE(RunEventsUntil([&handled] { return handled; }, 1000ms));
@@ -101,15 +102,11 @@ TEST(RunEventsUntil, ARunInsideAHandlerEndsFirst) {
     QTimer outerTimer;
     QTimer innerTimer;
     QTimer start;
-    for (QTimer* timer : {&outerTimer, &innerTimer, &start}) {
-        timer->setSingleShot(true);
-    }
-    QObject::connect(&outerTimer, &QTimer::timeout, [&outerDone] { outerDone = true; });
-    QObject::connect(&innerTimer, &QTimer::timeout, [&innerDone] { innerDone = true; });
+    start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, [&] {
         // The outer condition holds while the inner run goes on; the inner one ends on its own.
-        outerTimer.start(20);
-        innerTimer.start(60);
+        setAfter(outerTimer, 20ms, outerDone);
+        setAfter(innerTimer, 60ms, innerDone);
         EXPECT_TRUE(RunEventsUntil([&innerDone] { return innerDone; }, 4000ms));
         order.emplace_back("inner");
     });
