@@ -1,5 +1,5 @@
 // The four entry points of the component library.
-#include <sonarello/class_factory.h>
+#include <components/class_factory.h>
 #include <sonarello/sonarello_ids.h>
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "midi_filename.h"
 
-#include <sonarello/control_site.h>
+#include <components/control_site.h>
 
 #include <QLabel>
 #include <QLineEdit>

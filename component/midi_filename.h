@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/property_page.h>
+#include <components/property_page.h>
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/control.h>
+#include <components/control.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/class_factory.h>
+#include <components/class_factory.h>
 
 #include <QObject>
 

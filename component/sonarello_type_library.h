@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/type_info.h>
+#include <components/type_info.h>
 
 namespace sonarello {
 

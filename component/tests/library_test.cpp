@@ -1,7 +1,7 @@
 // The built component library, found beside the test program as a host finds it.
+#include <components/component_loader.h>
+#include <components/property_page.h>
 #include <gtest/gtest.h>
-#include <sonarello/component_loader.h>
-#include <sonarello/property_page.h>
 #include <sonarello/sonarello_ids.h>
 
 #include <QApplication>

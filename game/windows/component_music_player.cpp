@@ -1,8 +1,8 @@
 #include "component_music_player.h"
 
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
-#include <sonarello/property_bag.h>
+#include <components/component_loader.h>
+#include <components/control_site.h>
+#include <components/property_bag.h>
 #include <sonarello/sonarello_ids.h>
 
 namespace windows {

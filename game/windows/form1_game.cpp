@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "controls/event_dispatch.h"
 #include "evaluation.h"
+#include "events/event_loop.h"
 #include "form1.h"
 #include "spoken_texts.h"
 
@@ -85,9 +85,7 @@ void Form1::WaitForPlayer() {
     awaitingMove_ = true;
     comment.setText(QStringLiteral("Clicca Sulle Freccie"));
     emit waitingForPlayer();
-    while (!playerMoved_) {
-        controls::DispatchNextEvents();
-    }
+    events::RunEventsUntil([this] { return playerMoved_; });
     awaitingMove_ = false;
 }
 

@@ -1,6 +1,6 @@
+#include <components/component_loader.h>
+#include <components/display_probe.h>
 #include <malloc.h>
-#include <sonarello/component_loader.h>
-#include <sonarello/display_probe.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "component_music_player.h"
-#include "controls/event_dispatch.h"
+#include "controls/end_program.h"
 #include "controls/font_configuration.h"
 #include "program_windows.h"
 #include "sound/system_sound_cue.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "controls/event_dispatch.h"
+#include "events/event_loop.h"
 
 namespace windows {
 
@@ -19,7 +19,7 @@ std::uint32_t SystemScrollClock::tickCount() {
 
 void SystemScrollClock::dispatchEventsWithin(int milliseconds) {
     wake_.start(milliseconds);
-    controls::DispatchNextEvents();
+    events::DispatchNextEvents();
 }
 
 }  // namespace windows

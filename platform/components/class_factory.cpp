@@ -1,4 +1,4 @@
-#include <sonarello/class_factory.h>
+#include <components/class_factory.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <sonarello/component_loader.h>
+#include <components/component_loader.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include <sonarello/control.h>
+#include <components/control.h>
 
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -49,22 +49,6 @@ NativeValue toNative(const Variant& value) {
     return {};
 }
 
-NativeValue emptyNative(VariantType type) {
-    switch (type) {
-        case VariantType::Boolean:
-            return false;
-        case VariantType::Int16:
-            return std::int16_t{0};
-        case VariantType::Int32:
-            return std::int32_t{0};
-        case VariantType::Text:
-            return QString();
-        case VariantType::Empty:
-            break;
-    }
-    return {};
-}
-
 Variant fromNative(const NativeValue& value) {
     return std::visit(
         [](const auto& v) -> Variant {
@@ -100,19 +84,19 @@ Variant fromQVariant(const QVariant& value, VariantType type) {
     return {};
 }
 
+// A place for a result of `type`: the value nothing converts to.
+NativeValue emptyNative(VariantType type) { return toNative(fromQVariant(QVariant(), type)); }
+
 QVariant toQVariant(const Variant& value) {
-    switch (value.type()) {
-        case VariantType::Boolean:
-            return value.toBool();
-        case VariantType::Int16:
-        case VariantType::Int32:
-            return value.toInt32();
-        case VariantType::Text:
-            return value.toText();
-        case VariantType::Empty:
-            break;
-    }
-    return {};
+    return std::visit(
+        [](const auto& v) -> QVariant {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
+                return {};
+            } else {
+                return QVariant::fromValue(v);
+            }
+        },
+        toNative(value));
 }
 
 int findMethod(const QMetaObject& meta, const QString& name) {

@@ -1,4 +1,4 @@
-#include <sonarello/control_site.h>
+#include <components/control_site.h>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include <sonarello/display_probe.h>
+#include <components/display_probe.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

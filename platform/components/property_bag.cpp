@@ -1,4 +1,4 @@
-#include <sonarello/property_bag.h>
+#include <components/property_bag.h>
 
 #include <QFile>
 #include <QSaveFile>

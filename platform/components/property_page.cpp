@@ -1,4 +1,4 @@
-#include <sonarello/property_page.h>
+#include <components/property_page.h>
 
 #include <QDialogButtonBox>
 #include <QPushButton>

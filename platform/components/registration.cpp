@@ -1,7 +1,7 @@
 #include "registration.h"
 
+#include <components/class_factory.h>
 #include <dlfcn.h>
-#include <sonarello/class_factory.h>
 
 #include <QFileInfo>
 

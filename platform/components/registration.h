@@ -1,7 +1,7 @@
 #pragma once
 
-#include <sonarello/platform_components_export.h>
-#include <sonarello/type_info.h>
+#include <components/platform_components_export.h>
+#include <components/type_info.h>
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include <sonarello/type_info.h>
+#include <components/type_info.h>
 
 #include <algorithm>
 

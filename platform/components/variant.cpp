@@ -1,4 +1,4 @@
-#include <sonarello/variant.h>
+#include <components/variant.h>
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/platform_components_export.h>
+#include <components/platform_components_export.h>
 
 #include <QEvent>
 #include <QWidget>

@@ -67,13 +67,42 @@ void copyZones(const Level& level, const std::vector<std::size_t>& chosen,
     }
 }
 
-void closeLevel(const Level& level, std::vector<SoundFont::Zone>& zones,
-                std::vector<SoundFont::Generator>& generators,
-                std::vector<SoundFont::Modulator>& modulators) {
-    zones.push_back(
-        {static_cast<std::uint16_t>(generators.size()), static_cast<std::uint16_t>(modulators.size())});
-    generators.push_back(level.generators.back());
-    modulators.push_back(level.modulators.back());
+// The kept presets or instruments of one level: each one's index and its chosen zones.
+using KeptZones = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
+
+// One level of the font being written: its presets or instruments and their zones.
+template <typename Record>
+struct LevelOut {
+    std::vector<Record>& records;
+    std::vector<SoundFont::Zone>& zones;
+    std::vector<SoundFont::Generator>& generators;
+    std::vector<SoundFont::Modulator>& modulators;
+};
+
+// Writes the kept records of `whole` with their chosen zones, whose targets `renumber` maps into
+// the level below, then the terminal records that close the level. Returns each kept record's
+// new number by its old one.
+template <typename Record>
+std::map<std::uint16_t, std::uint16_t> copyLevel(const Level& level, const std::vector<Record>& whole,
+                                                 const KeptZones& kept,
+                                                 const std::map<std::uint16_t, std::uint16_t>& renumber,
+                                                 LevelOut<Record> out) {
+    const auto addRecord = [&out](Record record) {
+        record.firstZone = static_cast<std::uint16_t>(out.zones.size());
+        out.records.push_back(record);
+    };
+    std::map<std::uint16_t, std::uint16_t> numbers;
+    for (const auto& [index, zones] : kept) {
+        numbers[static_cast<std::uint16_t>(index)] = static_cast<std::uint16_t>(out.records.size());
+        addRecord(whole[index]);
+        copyZones(level, zones, renumber, out.zones, out.generators, out.modulators);
+    }
+    addRecord(whole.back());
+    out.zones.push_back({static_cast<std::uint16_t>(out.generators.size()),
+                         static_cast<std::uint16_t>(out.modulators.size())});
+    out.generators.push_back(level.generators.back());
+    out.modulators.push_back(level.modulators.back());
+    return numbers;
 }
 
 // The channels that can select each preset of `font`, by the preset's index.
@@ -331,7 +360,7 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
                             SoundFont::kSampleId};
 
     ChannelNotes notes(sounds);
-    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> presetZones;
+    KeptZones presetZones;
     std::vector<Reach> instrumentReaches;
     for (const auto& [preset, channels] : selectPresets(whole, sounds)) {
         std::vector<std::size_t> zones = chooseZones(presets, whole.presets[preset].firstZone,
@@ -348,7 +377,7 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     std::sort(instrumentReaches.begin(), instrumentReaches.end(), [](const Reach& a, const Reach& b) {
         return std::pair(a.target, a.channels.to_ulong()) < std::pair(b.target, b.channels.to_ulong());
     });
-    std::vector<std::pair<std::uint16_t, std::vector<std::size_t>>> instrumentZones;
+    KeptZones instrumentZones;
     std::set<std::uint16_t> samples;
     for (auto reach = instrumentReaches.begin(); reach != instrumentReaches.end();) {
         const std::uint16_t instrument = reach->target;
@@ -376,31 +405,13 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     if (!copySampleHeaders(whole, samples, runs, sampleNumbers, out)) {
         return std::nullopt;
     }
-    std::map<std::uint16_t, std::uint16_t> instrumentNumbers;
-    for (const auto& [instrument, zones] : instrumentZones) {
-        instrumentNumbers[instrument] = static_cast<std::uint16_t>(out.instruments.size());
-        SoundFont::Instrument record = whole.instruments[instrument];
-        record.firstZone = static_cast<std::uint16_t>(out.instrumentZones.size());
-        out.instruments.push_back(record);
-        copyZones(instruments, zones, sampleNumbers, out.instrumentZones, out.instrumentGenerators,
-                  out.instrumentModulators);
-    }
-    SoundFont::Instrument lastInstrument = whole.instruments.back();
-    lastInstrument.firstZone = static_cast<std::uint16_t>(out.instrumentZones.size());
-    out.instruments.push_back(lastInstrument);
-    closeLevel(instruments, out.instrumentZones, out.instrumentGenerators, out.instrumentModulators);
-
-    for (const auto& [preset, zones] : presetZones) {
-        SoundFont::Preset record = whole.presets[preset];
-        record.firstZone = static_cast<std::uint16_t>(out.presetZones.size());
-        out.presets.push_back(record);
-        copyZones(presets, zones, instrumentNumbers, out.presetZones, out.presetGenerators,
-                  out.presetModulators);
-    }
-    SoundFont::Preset lastPreset = whole.presets.back();
-    lastPreset.firstZone = static_cast<std::uint16_t>(out.presetZones.size());
-    out.presets.push_back(lastPreset);
-    closeLevel(presets, out.presetZones, out.presetGenerators, out.presetModulators);
+    const std::map<std::uint16_t, std::uint16_t> instrumentNumbers =
+        copyLevel(instruments, whole.instruments, instrumentZones, sampleNumbers,
+                  LevelOut<SoundFont::Instrument>{out.instruments, out.instrumentZones,
+                                                  out.instrumentGenerators, out.instrumentModulators});
+    copyLevel(presets, whole.presets, presetZones, instrumentNumbers,
+              LevelOut<SoundFont::Preset>{out.presets, out.presetZones, out.presetGenerators,
+                                          out.presetModulators});
 
     // Checked before any sample data is copied. Only a bank with less sample data than the silence
     // can grow here, or one near the 32-bit limit.

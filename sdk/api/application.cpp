@@ -1,14 +1,14 @@
 #include "application.h"
 
-#include <sonarello/display_probe.h>
+#include <components/display_probe.h>
 #include <sonarello/sonarello.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
-#include <utility>
+#include <chrono>
+#include <optional>
 
+#include "events/event_loop.h"
 #include "last_error.h"
 
 namespace sonarello_api {
@@ -49,23 +49,12 @@ bool hasDisplay() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done, std::function<void()>* wake) {
-    if (done()) return;
-    if (timeoutMs == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
+void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done) {
+    std::optional<std::chrono::milliseconds> limit;
+    if (timeoutMs >= 0) {
+        limit = std::chrono::milliseconds(timeoutMs);
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (timeoutMs > 0) timer.start(timeoutMs);
-    // A wait nested inside this one (from a slot of the host's) takes the wake-up for its turn and
-    // gives it back.
-    std::function<void()> outer;
-    if (wake != nullptr) outer = std::exchange(*wake, [&loop] { loop.quit(); });
-    loop.exec();
-    if (wake != nullptr) *wake = std::move(outer);
+    events::RunEventsUntil(done, limit);
 }
 
 }  // namespace sonarello_api

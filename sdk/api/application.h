@@ -13,8 +13,7 @@ bool onInstanceThread();
 // Whether windows can be shown (not the offscreen or minimal platform).
 bool hasDisplay();
 // Runs the application's events until `done()` holds or `timeoutMs` passes (negative: no limit;
-// 0: only what is pending). `wake` is set to a function that ends the run early.
-void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done,
-               std::function<void()>* wake = nullptr);
+// 0: only what is pending).
+void runEvents(std::int32_t timeoutMs, const std::function<bool()>& done);
 
 }  // namespace sonarello_api

@@ -57,7 +57,6 @@ void Player::onEvent(components::DispId id, components::Arguments& args) {
     if (retired_) return;
     queue_.push_back({id, name, args});
     if (queue_.size() > SONARELLO_QUEUE_LENGTH) queue_.pop_front();
-    if (wakeWaiter) wakeWaiter();
     if (wakeupCallback_ != nullptr) {
         const InCallback counted;
         wakeupCallback_(wakeupUserData_, handle_);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sonarello/control_site.h>
+#include <components/control_site.h>
 #include <sonarello/sonarello.h>
 
 #include <QObject>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,8 +35,7 @@ class Player {
     // The oldest queued event in `event`, its texts in `texts`; false when none.
     bool takeEvent(sonarello_event& event, TextStore& texts);
     [[nodiscard]] bool hasEvent() const { return !queue_.empty(); }
-    // Set while a wait runs: ends it when an event is queued.
-    std::function<void()> wakeWaiter;
+    [[nodiscard]] bool retired() const { return retired_; }
 
     // How deep the host's callbacks are nested right now, over all instances.
     static int callbackDepth();

@@ -1,8 +1,8 @@
 // The C functions of <sonarello/sonarello.h>: each finds its instance, checks the thread and turns
 // the framework's results into values and error codes.
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
-#include <sonarello/property_bag.h>
+#include <components/component_loader.h>
+#include <components/control_site.h>
+#include <components/property_bag.h>
 #include <sonarello/sonarello.h>
 
 #include <QTimer>
@@ -223,9 +223,8 @@ std::int32_t sonarello_destroy(sonarello_player* player) {
     Instances& all = instances();
     auto node = all.live.extract(player);
     if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    // A wait on it, further down the stack, ends after this round and reports the instance destroyed.
     node.mapped()->retire();
-    // A wait on it, further down the stack, ends now and reports the instance destroyed.
-    if (node.mapped()->wakeWaiter) node.mapped()->wakeWaiter();
     if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
     all.destroyed.push_back(std::move(node.mapped()));
     all.reaper.start(0);
@@ -309,8 +308,7 @@ std::int32_t sonarello_wait_event(sonarello_player* player, std::int32_t timeout
         return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
     HandedOut::Call call(found->handedOut());
     // `found` keeps the instance while a callback may destroy its handle.
-    runEvents(
-        timeout_ms, [&found] { return found->hasEvent(); }, &found->wakeWaiter);
+    runEvents(timeout_ms, [&found] { return found->hasEvent() || found->retired(); });
     if (find(player, code) == nullptr) return code;
     if (!found->takeEvent(*event, call.results()))
         return setLastError(SONARELLO_E_TIMEOUT, "no event came in time");

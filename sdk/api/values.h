@@ -1,7 +1,7 @@
 #pragma once
 
-#include <sonarello/component_loader.h>
-#include <sonarello/control.h>
+#include <components/component_loader.h>
+#include <components/control.h>
 #include <sonarello/sonarello.h>
 
 #include <QByteArray>

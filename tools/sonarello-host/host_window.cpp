@@ -1,7 +1,7 @@
 #include "host_window.h"
 
-#include <sonarello/property_page.h>
-#include <sonarello/variant.h>
+#include <components/property_page.h>
+#include <components/variant.h>
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include <sonarello/component_loader.h>
-#include <sonarello/display_probe.h>
+#include <components/component_loader.h>
+#include <components/display_probe.h>
 
 #include <QApplication>
 #include <QFile>

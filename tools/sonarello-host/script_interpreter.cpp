@@ -1,11 +1,12 @@
 #include "script_interpreter.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <chrono>
+
+#include "events/event_loop.h"
 
 namespace {
 
@@ -31,24 +32,6 @@ std::optional<QString> filePath(const QString& token) {
 QString upToFirstNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);
-}
-
-// Runs the event loop until `done` is called or `ms` pass; true if done.
-bool processEventsUntil(int ms, std::function<void(const QString&)>& doneHook, const QString& wanted) {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool done = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    doneHook = [&](const QString& name) {
-        if (name.compare(wanted, Qt::CaseInsensitive) != 0) return;
-        done = true;
-        loop.quit();
-    };
-    timer.start(ms);
-    loop.exec();
-    doneHook = nullptr;
-    return done;
 }
 
 }  // namespace
@@ -167,7 +150,6 @@ void ScriptInterpreter::onEvent(DispId dispId, const components::Arguments& args
     }
     output_(line);
     ++pendingEvents_[name.toLower()];
-    if (eventWaiter_) eventWaiter_(name);
 }
 
 std::optional<DispId> ScriptInterpreter::memberId(const QString& member, QString& reason) const {
@@ -237,20 +219,20 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::wait(const Tokens& 
     if (site_->control() == nullptr || site_->control()->eventInterface().dispIdOf(name) == std::nullopt) {
         return Failure{QStringLiteral("no event named %1").arg(name)};
     }
-    int& pending = pendingEvents_[name.toLower()];
-    if (pending == 0 && !processEventsUntil(*ms, eventWaiter_, name)) {
+    const QString key = name.toLower();
+    if (!events::RunEventsUntil([this, &key] { return pendingEvents_.value(key) > 0; },
+                                std::chrono::milliseconds(*ms))) {
         output_(QStringLiteral("timeout ") + name);
         return std::nullopt;
     }
-    --pendingEvents_[name.toLower()];
+    --pendingEvents_[key];
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::sleep(const Tokens& tokens) {
     const auto ms = tokens.size() == 2 ? milliseconds(tokens[1]) : std::nullopt;
     if (!ms) return Failure{QStringLiteral("usage: sleep MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
-    std::function<void(const QString&)> none;
-    processEventsUntil(*ms, none, {});
+    events::RunEventsUntil([] { return false; }, std::chrono::milliseconds(*ms));
     return std::nullopt;
 }
 

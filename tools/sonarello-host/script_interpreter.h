@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
-#include <sonarello/property_page.h>
+#include <components/component_loader.h>
+#include <components/control_site.h>
+#include <components/property_page.h>
 
 #include <QHash>
 #include <QString>
@@ -92,7 +92,6 @@ class ScriptInterpreter {
     std::unique_ptr<components::PropertyPageDialog> pageDialog_;
     QPointer<components::PropertyPage> page_;
     QHash<QString, int> pendingEvents_;  // by lower-case name
-    std::function<void(const QString&)> eventWaiter_;
 };
 
 // The command list above, for --help.

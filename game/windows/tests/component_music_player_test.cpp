@@ -1,8 +1,8 @@
 #include "component_music_player.h"
 
+#include <components/component_loader.h>
+#include <components/control.h>
 #include <gtest/gtest.h>
-#include <sonarello/component_loader.h>
-#include <sonarello/control.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "controls/event_dispatch.h"
 #include "credits_text.h"
+#include "events/event_loop.h"
 #include "form1.h"
 #include "recording_music_player.h"
 #include "recording_sound_cue.h"
@@ -31,7 +31,7 @@ class FakeScrollClock final : public ScrollClock {
         if (onWait) {
             onWait(waits);
         }
-        controls::DispatchPendingEvents();
+        events::DispatchPendingEvents();
         now += static_cast<std::uint32_t>(milliseconds);
     }
 

@@ -1,7 +1,7 @@
 // The program's start with the real component library: what the process has mapped is read from
 // /proc/self/maps. A process of its own, so that no other test has loaded the library before.
+#include <components/component_loader.h>
 #include <gtest/gtest.h>
-#include <sonarello/component_loader.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // and a text far past that size. Peak memory is the process's: for a clean figure run one case
 // per process, read once (--benchmark_filter='BM_SettingsText/1048576$' --benchmark_min_time=0).
 #include <benchmark/benchmark.h>
-#include <sonarello/property_bag.h>
+#include <components/property_bag.h>
 #include <sys/resource.h>
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
+#include <components/display_probe.h>
 #include <gtest/gtest.h>
-#include <sonarello/display_probe.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

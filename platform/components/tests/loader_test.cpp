@@ -1,6 +1,6 @@
+#include <components/component_loader.h>
+#include <components/control_site.h>
 #include <gtest/gtest.h>
-#include <sonarello/component_loader.h>
-#include <sonarello/control_site.h>
 
 #include <QApplication>
 #include <QFile>

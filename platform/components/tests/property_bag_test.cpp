@@ -1,5 +1,5 @@
+#include <components/property_bag.h>
 #include <gtest/gtest.h>
-#include <sonarello/property_bag.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sonarello/control.h>
+#include <components/control.h>
 
 // A small control for the framework's tests: one property of each type, a method with a result,
 // a method with by-reference parameters that raises an event with them, and a member the type

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "sonarello/platform_components_export.h"
+#include "components/platform_components_export.h"
 #include "variant.h"
 
 // Type information: the frozen, public description of a component library. DISPIDs are the ids

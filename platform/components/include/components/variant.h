@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "sonarello/platform_components_export.h"
+#include "components/platform_components_export.h"
 
 namespace components {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "sonarello/platform_components_export.h"
+#include "components/platform_components_export.h"
 #include "variant.h"
 
 namespace components {

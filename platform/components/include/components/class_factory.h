@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "sonarello/platform_components_export.h"
+#include "components/platform_components_export.h"
 #include "type_info.h"
 
 // What a component library hands out through DllGetClassObject, and the status codes of the four

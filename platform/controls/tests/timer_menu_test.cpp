@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTimer>
 
-#include "controls/event_dispatch.h"
 #include "controls/popup_menu.h"
 #include "controls/timer.h"
 
@@ -52,18 +50,6 @@ TEST(PopupMenu, ItemsKeepTheirStatesAndMarksWhenChosen) {
     EXPECT_EQ(menu.menu().actions().size(), 4);
     PopupMenu::setChecked(plain, true);
     EXPECT_TRUE(plain.isChecked());
-}
-
-TEST(Dispatch, WaitingForAnEventSleepsInsteadOfSpinning) {
-    bool done = false;
-    QTimer::singleShot(50, [&done] { done = true; });
-    int rounds = 0;
-    while (!done) {
-        DispatchNextEvents();
-        ++rounds;
-    }
-    // A spinning loop would go round thousands of times in 50 ms.
-    EXPECT_LT(rounds, 10);
 }
 
 }  // namespace

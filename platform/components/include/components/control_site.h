@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "component_loader.h"
+#include "components/platform_components_export.h"
 #include "control.h"
 #include "property_bag.h"
-#include "sonarello/platform_components_export.h"
 
 namespace components {
 

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "components/platform_components_export.h"
 #include "control.h"
-#include "sonarello/platform_components_export.h"
 
 class QPushButton;
 

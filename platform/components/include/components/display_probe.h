@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "sonarello/platform_components_export.h"
+#include "components/platform_components_export.h"
 
 namespace components {
 

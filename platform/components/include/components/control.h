@@ -3,8 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "components/platform_components_export.h"
 #include "property_bag.h"
-#include "sonarello/platform_components_export.h"
 #include "type_info.h"
 #include "variant.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "class_factory.h"
+#include "components/platform_components_export.h"
 #include "control.h"
 #include "property_page.h"
-#include "sonarello/platform_components_export.h"
 
 namespace registry {
 class Registry;
