@@ -5,7 +5,7 @@ import os
 import re
 import subprocess
 
-from x_display import Screen, XServer, poll
+from x_display import Screen, XServer, end_process, poll
 
 # The desktop's colour, which no window of the game draws.
 DESKTOP = "#3C1450"
@@ -67,13 +67,7 @@ class Weston:
         return env
 
     def stop(self):
-        if self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        end_process(self._process)
         self._log.close()
         self.x.stop()
 

@@ -7,6 +7,8 @@ import subprocess
 import time
 import wave
 
+from x_display import end_process
+
 
 RATE = 44100
 WAV_HEADER_BYTES = 44
@@ -66,18 +68,8 @@ class SoundServer:
 
     def stop(self):
         for process in (self._recorder, self._server):
-            _end(process)
+            end_process(process)
         self._log.close()
-
-
-def _end(process):
-    if process is not None and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 class Recording:

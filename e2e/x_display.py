@@ -57,13 +57,7 @@ class XServer:
         self.display = ":" + number
 
     def stop(self):
-        if self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        end_process(self._process)
         self._log.close()
 
     def _env(self):
@@ -121,6 +115,17 @@ class XServer:
     def key(self, window, name):
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", name)
+
+
+def end_process(process):
+    """Asks a process (if any) to end, and kills it when it has not within ten seconds."""
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def poll(what, condition, timeout, interval=0.2):
