@@ -45,7 +45,9 @@ class ClickableLabel final : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            clicked_();
+        }
     }
 
   private:
@@ -75,7 +77,9 @@ void setTextColour(QWidget& widget, const QColor& colour) {
 // The decimal text of a number value: its bytes, last first, read as a signed 32-bit number.
 std::string numberText(std::span<const std::uint8_t> bytes) {
     std::uint32_t bits = 0;
-    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) bits = (bits << 8U) | *byte;
+    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+        bits = (bits << 8U) | *byte;
+    }
     return std::to_string(static_cast<std::int32_t>(bits));
 }
 
@@ -117,7 +121,9 @@ frmAbout::frmAbout(AboutServices services, QWidget* parent)
     picIcon->setPixmap(
         controls::LoadPicture(QStringLiteral(":/component/sonarello.png")).pixmap(devicePixelRatioF()));
     picIcon->adjustSize();
-    for (QLabel* black : {lblTitle, lblDescription, Label1, lblDisclaimer}) setTextColour(*black, Qt::black);
+    for (QLabel* black : {lblTitle, lblDescription, Label1, lblDisclaimer}) {
+        setTextColour(*black, Qt::black);
+    }
 
     QFont link = font;
     link.setUnderline(true);
@@ -194,13 +200,17 @@ void frmAbout::StartSysInfo() {
     std::string path;
     const KeyRead first = GetKeyValue(registry::Root::kLocalMachine, kInfoPathKey, kInfoPathValue, path);
     if (first == KeyRead::kRead) {
-        if (startProgram(path)) return;
+        if (startProgram(path)) {
+            return;
+        }
     } else if (first == KeyRead::kNotRead) {
         std::string folder;
         if (GetKeyValue(registry::Root::kLocalMachine, kInfoFolderKey, kInfoFolderValue, folder) ==
             KeyRead::kRead) {
             const std::string program = folder + kInfoProgram;
-            if (shell::fileExists(program) && startProgram(program)) return;
+            if (shell::fileExists(program) && startProgram(program)) {
+                return;
+            }
         }
     }
     services_.showMessage(this, QString::fromLatin1(kSysInfoUnavailable));

@@ -68,16 +68,22 @@ QSize MidiFilename::sizeHint() const { return pageSize(); }
 
 void MidiFilename::SelectionChanged() {
     const QList<components::Control*> selection = selectedControls();
-    if (selection.isEmpty()) return;
+    if (selection.isEmpty()) {
+        return;
+    }
     components::Arguments none;
     const components::InvokeResult name =
         selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
-    if (name.ok()) txtFileName->setText(name.value.toText());
+    if (name.ok()) {
+        txtFileName->setText(name.value.toText());
+    }
 }
 
 void MidiFilename::ApplyChanges() {
     const QList<components::Control*> selection = selectedControls();
-    if (selection.isEmpty()) return;
+    if (selection.isEmpty()) {
+        return;
+    }
     components::Arguments text{components::Variant{txtFileName->text()}};
     selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyPut, text);
 }
@@ -86,7 +92,9 @@ void MidiFilename::cmdBrowseClick() {
     midPreview->MidiStop();
     cmdPreview->setText(kPlayPreview);
     const QString chosen = modFileOpen::ShowOpenDialog(modMidi::state().MidiHwnd.data(), txtFileName->text());
-    if (!chosen.isEmpty()) txtFileName->setText(chosen.left(chosen.indexOf(QChar(0))));
+    if (!chosen.isEmpty()) {
+        txtFileName->setText(chosen.left(chosen.indexOf(QChar(0))));
+    }
 }
 
 void MidiFilename::cmdPreviewClick() {

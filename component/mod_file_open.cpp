@@ -59,13 +59,17 @@ QString ShowOpenDialog(QWidget* owner, const QString& currentText) {
     r.initialDir = folder.toLocal8Bit().toStdString();
     r.title = "Open Midi File";
     r.flags = kOpenFlags;
-    if (shell::getOpenFileName(chooser(), r) == 0) return {};
+    if (shell::getOpenFileName(chooser(), r) == 0) {
+        return {};
+    }
     return QString::fromLocal8Bit(r.file.data(), r.maxFile);
 }
 
 QString StripFileName(const QString& path) {
     qsizetype end = path.size();
-    while (end > 0 && path[end - 1] != u'/' && path[end - 1] != u':' && path[end - 1] != u'\\') --end;
+    while (end > 0 && path[end - 1] != u'/' && path[end - 1] != u':' && path[end - 1] != u'\\') {
+        --end;
+    }
     return path.left(end);
 }
 

@@ -15,7 +15,9 @@ struct Services {
 
 Services& services() {
     static Services current;
-    if (current.service == nullptr) current = {&mci::systemService(), &mci::shortPathName};
+    if (current.service == nullptr) {
+        current = {&mci::systemService(), &mci::shortPathName};
+    }
     return current;
 }
 
@@ -40,7 +42,9 @@ void reportError(std::uint32_t result) {
     message = message.left(static_cast<qsizetype>(kErrorTextLength));
     message.append(QString(static_cast<qsizetype>(kErrorTextLength) - message.size(), QChar(0)));
     std::int32_t errNum = number;
-    if (Sonarello* control = state().MidiControl) control->RaiseError(errNum, message);
+    if (Sonarello* control = state().MidiControl) {
+        control->RaiseError(errNum, message);
+    }
 }
 
 }  // namespace
@@ -76,7 +80,9 @@ void MidiOpenPlay() {
                                  : "play " + s.MidiFile + " from " + std::to_string(s.MidiFrom) + " to " +
                                        std::to_string(s.MidiTo) + " notify";
     const std::uint32_t played = send(play, s.MidiHwnd.data());
-    if (played != 0) reportError(played);
+    if (played != 0) {
+        reportError(played);
+    }
 }
 
 void MidiClose() {
@@ -87,7 +93,9 @@ void MidiClose() {
 
 void HookMidiWindow() {
     State& s = state();
-    if (s.PrevWndProc != nullptr || s.MidiHwnd == nullptr) return;
+    if (s.PrevWndProc != nullptr || s.MidiHwnd == nullptr) {
+        return;
+    }
     components::registerMessageTranslator(mci::NotifyEvent::eventType(), &notifyMessage);
     s.PrevWndProc = components::setWindowProc(*s.MidiHwnd, &MidiWndProc);
     s.PrevWndProcWindow = s.MidiHwnd;
@@ -95,8 +103,12 @@ void HookMidiWindow() {
 
 void UnhookMidiWindow() {
     State& s = state();
-    if (s.PrevWndProc == nullptr) return;
-    if (s.PrevWndProcWindow != nullptr) components::setWindowProc(*s.PrevWndProcWindow, s.PrevWndProc);
+    if (s.PrevWndProc == nullptr) {
+        return;
+    }
+    if (s.PrevWndProcWindow != nullptr) {
+        components::setWindowProc(*s.PrevWndProcWindow, s.PrevWndProc);
+    }
     s.PrevWndProc = nullptr;
     s.PrevWndProcWindow = nullptr;
 }
@@ -110,7 +122,9 @@ std::int32_t MidiWndProc(QWidget* window, std::uint32_t message, std::uintptr_t 
         } else {
             MidiClose();
         }
-        if (Sonarello* control = s.MidiControl) control->RaiseCompleted();
+        if (Sonarello* control = s.MidiControl) {
+            control->RaiseCompleted();
+        }
         return 0;
     }
     return components::callWindowProc(s.PrevWndProc, window, message, wParam, lParam);

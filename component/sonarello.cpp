@@ -51,7 +51,9 @@ bool Sonarello::Enabled() const { return !testAttribute(Qt::WA_Disabled); }
 void Sonarello::putEnabled(bool enabled) {
     writeProperty(kEnabledKey, [&] {
         setEnabled(enabled);
-        if (!enabled) MidiStop();
+        if (!enabled) {
+            MidiStop();
+        }
     });
 }
 
@@ -80,7 +82,9 @@ void Sonarello::putFileName(const QString& fileName) {
 
 std::int32_t Sonarello::MidiPlay() {
     modMidi::State& s = modMidi::state();
-    if (fileName_.isEmpty() || s.MidiPlaying) return 0;
+    if (fileName_.isEmpty() || s.MidiPlaying) {
+        return 0;
+    }
     s.MidiHwnd = this;
     s.MidiControl = this;
     s.MidiFrom = playFrom_;
@@ -145,7 +149,9 @@ void Sonarello::WriteProperties(components::PropertyBag& bag) const {
 void Sonarello::Resize() {
     const int width = pixels(kWidthTwips);
     const int height = pixels(kHeightTwips);
-    if (size() == QSize(width, height)) return;
+    if (size() == QSize(width, height)) {
+        return;
+    }
     resize(width, this->height());
     resize(width, height);
 }

@@ -50,7 +50,9 @@ class EngineTest : public ::testing::Test {
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const Entry& e : log) out.push_back(e.text);
+        for (const Entry& e : log) {
+            out.push_back(e.text);
+        }
         return out;
     }
 

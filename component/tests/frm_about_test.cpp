@@ -31,7 +31,9 @@ class AccessLog final : public registry::Registry {
                              registry::KeyHandle& key) override {
         accesses.push_back(access);
         const registry::Status status = inner_.openKey(root, path, access, key);
-        if (status == registry::Status::kSuccess) ++openHandles;
+        if (status == registry::Status::kSuccess) {
+            ++openHandles;
+        }
         return status;
     }
     registry::Status createKey(Root root, std::string_view path, registry::KeyHandle& key) override {
@@ -39,7 +41,9 @@ class AccessLog final : public registry::Registry {
     }
     registry::Status closeKey(registry::KeyHandle key) override {
         const registry::Status status = inner_.closeKey(key);
-        if (status == registry::Status::kSuccess) --openHandles;
+        if (status == registry::Status::kSuccess) {
+            --openHandles;
+        }
         return status;
     }
     registry::Status queryValue(registry::KeyHandle key, std::string_view name, ValueType& type,
@@ -211,10 +215,13 @@ TEST_F(About, SystemInfoStartsWhatTheEntriesName) {
     for (const auto& c : cases) {
         store.deleteKey(Root::kLocalMachine, kPathKey);
         store.deleteKey(Root::kLocalMachine, kFolderKey);
-        if (c.entry1)
+        if (c.entry1) {
             setValue(kPathKey, "PATH", c.entry1->first,
                      registry::stringBytes(c.entry1->second, !c.entry1->second.empty()));
-        if (c.entry2) setValue(kFolderKey, "MSINFO", ValueType::kString, registry::stringBytes(*c.entry2));
+        }
+        if (c.entry2) {
+            setValue(kFolderKey, "MSINFO", ValueType::kString, registry::stringBytes(*c.entry2));
+        }
         shell::RecordingProgramLauncher recording(c.launch);
         messages.clear();
         frmAbout about{AboutServices{store, recording, opener,

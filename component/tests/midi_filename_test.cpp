@@ -101,7 +101,9 @@ TEST_F(Page, PreviewOfAnEmptyBoxPlaysNothingButTogglesTheCaption) {
     open(QString());
     preview().click();
     EXPECT_EQ(preview().text(), kStop);
-    for (const std::string& command : texts()) EXPECT_NE(command.rfind("play", 0), 0U) << command;
+    for (const std::string& command : texts()) {
+        EXPECT_NE(command.rfind("play", 0), 0U) << command;
+    }
     preview().click();
     EXPECT_EQ(preview().text(), kPlay);
 }

@@ -34,8 +34,9 @@ TEST(StripFileName, CutsBackToTheLastSeparator) {
         {"", ""},
         {"/music/", "/music/"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(StripFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
+    }
 }
 
 TEST_F(FileOpen, WritesTheRecordForACurrentFile) {

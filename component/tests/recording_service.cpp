@@ -31,11 +31,15 @@ std::uint32_t tableShortPath(const char* longPath, char* buffer, std::uint32_t s
     const bool alreadyShort = std::any_of(shortNames().begin(), shortNames().end(),
                                           [&](const auto& entry) { return entry.second == longPath; });
     if (found == shortNames().end() && !alreadyShort) {
-        if (size > 0) buffer[0] = '\0';
+        if (size > 0) {
+            buffer[0] = '\0';
+        }
         return 0;
     }
     const std::string name = alreadyShort ? std::string(longPath) : found->second;
-    if (name.size() + 1 > size) return static_cast<std::uint32_t>(name.size() + 1);
+    if (name.size() + 1 > size) {
+        return static_cast<std::uint32_t>(name.size() + 1);
+    }
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     return static_cast<std::uint32_t>(name.size());
 }

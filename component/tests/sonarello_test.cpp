@@ -187,7 +187,9 @@ TEST_F(ControlTest, RaiseErrorByNumberPassesHandlerChangesBack) {
     auto site = load("");
     QObject::connect(site->control(), &components::Control::eventRaised,
                      [](components::DispId id, components::Arguments& args) {
-                         if (id != eventid::kMidiError) return;
+                         if (id != eventid::kMidiError) {
+                             return;
+                         }
                          args[0] = std::int32_t{args[0].toInt32() * 10};
                          args[1] = args[1].toText().toUpper();
                      });

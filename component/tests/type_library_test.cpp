@@ -41,7 +41,9 @@ TEST(SonarelloTypeLibrary, LibraryClassAndInterfacesCarryTheirIdentity) {
         kLibraryId, kClassId, kInterfaceId, kEventInterfaceId, kMidiFilenamePageId, kMidiFilenameInterfaceId};
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_FALSE(ids[i].isNull());
-        for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]);
+        for (std::size_t j = i + 1; j < ids.size(); ++j) {
+            EXPECT_NE(ids[i], ids[j]);
+        }
     }
 }
 

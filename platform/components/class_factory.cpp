@@ -23,18 +23,26 @@ WidgetClassFactory::WidgetClassFactory(const TypeLibrary& library, const QUuid& 
 
 QWidget* WidgetClassFactory::createInstance(QWidget* parent) {
     QWidget* instance = make_(parent);
-    if (instance != nullptr) lifetime_.addInstance(*instance);
+    if (instance != nullptr) {
+        lifetime_.addInstance(*instance);
+    }
     return instance;
 }
 
 std::int32_t getClassObject(std::span<ClassFactory* const> factories, const QUuid* clsid, const QUuid* iid,
                             void** object) {
-    if (object == nullptr || clsid == nullptr || iid == nullptr) return status::kPointer;
+    if (object == nullptr || clsid == nullptr || iid == nullptr) {
+        return status::kPointer;
+    }
     *object = nullptr;
     const auto it = std::find_if(factories.begin(), factories.end(),
                                  [&](const ClassFactory* f) { return f->clsid() == *clsid; });
-    if (it == factories.end()) return status::kClassNotAvailable;
-    if (*iid != kClassFactoryIid) return status::kNoInterface;
+    if (it == factories.end()) {
+        return status::kClassNotAvailable;
+    }
+    if (*iid != kClassFactoryIid) {
+        return status::kNoInterface;
+    }
     *object = *it;
     return status::kOk;
 }

@@ -99,38 +99,51 @@ registry::Registry* ComponentLoader::systemRegistry() { return &registry::system
 void ComponentLoader::addFactory(ClassFactory& factory) { state_->addFactory(factory); }
 
 void ComponentLoader::State::scanFolders() {
-    if (scanned_) return;
+    if (scanned_) {
+        return;
+    }
     scanned_ = true;
     QStringList seen;
     for (const QString& folder : folders_) {
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
         for (const QFileInfo& file : files) {
-            if (!QLibrary::isLibrary(file.fileName())) continue;
+            if (!QLibrary::isLibrary(file.fileName())) {
+                continue;
+            }
             const QString path = file.canonicalFilePath();
-            if (seen.contains(path)) continue;
+            if (seen.contains(path)) {
+                continue;
+            }
             seen << path;
             // Reads the library's metadata section; the library itself is not loaded.
             const QJsonObject meta = QPluginLoader(path).metaData();
-            if (meta.value(QLatin1String("IID")).toString() != QLatin1String(kComponentServerIid)) continue;
+            if (meta.value(QLatin1String("IID")).toString() != QLatin1String(kComponentServerIid)) {
+                continue;
+            }
             const QJsonArray classes =
                 meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("classes")).toArray();
             for (const auto& entry : classes) {
                 const QJsonObject c = entry.toObject();
                 const QUuid clsid = QUuid::fromString(c.value(QLatin1String("clsid")).toString());
-                if (!clsid.isNull())
+                if (!clsid.isNull()) {
                     libraryClasses_.push_back({path, clsid, c.value(QLatin1String("progId")).toString()});
+                }
             }
         }
     }
 }
 
 std::optional<QUuid> ComponentLoader::State::clsidFromRegistry(QStringView progId) const {
-    if (registry_ == nullptr) return std::nullopt;
+    if (registry_ == nullptr) {
+        return std::nullopt;
+    }
     return registeredClsid(*registry_, progId);
 }
 
 std::optional<QString> ComponentLoader::State::libraryFromRegistry(const QUuid& clsid) const {
-    if (registry_ == nullptr) return std::nullopt;
+    if (registry_ == nullptr) {
+        return std::nullopt;
+    }
     return registeredLibrary(*registry_, clsid);
 }
 
@@ -141,14 +154,17 @@ ComponentLoader::State::Found ComponentLoader::State::findFactory(QStringView na
     };
     for (ClassFactory* factory : inProcess_) {
         const ClassInfo* info = factory->typeLibrary().findClass(factory->clsid());
-        if (factory->clsid() == asClsid || (info != nullptr && sameName(info->progId)))
+        if (factory->clsid() == asClsid || (info != nullptr && sameName(info->progId))) {
             return {factory, {}, {}};
+        }
     }
     scanFolders();
     const auto beside =
         std::find_if(libraryClasses_.begin(), libraryClasses_.end(),
                      [&](const LibraryClass& c) { return c.clsid == asClsid || sameName(c.progId); });
-    if (beside != libraryClasses_.end()) return factoryFromLibrary(beside->libraryPath, beside->clsid);
+    if (beside != libraryClasses_.end()) {
+        return factoryFromLibrary(beside->libraryPath, beside->clsid);
+    }
 
     const std::optional<QUuid> clsid =
         asClsid.isNull() ? clsidFromRegistry(nameOrClsid) : std::optional(asClsid);
@@ -168,7 +184,9 @@ ComponentLoader::State::Found ComponentLoader::State::factoryFromLibrary(const Q
                 QStringLiteral("library %1 of class %2 does not exist").arg(path, clsidText(clsid))};
     }
     QLibrary*& library = libraries_[path];
-    if (library == nullptr) library = new QLibrary(path);
+    if (library == nullptr) {
+        library = new QLibrary(path);
+    }
     if (!library->load()) {
         return {nullptr, LoadError::LibraryMissing,
                 QStringLiteral("library %1 does not load: %2").arg(path, library->errorString())};
@@ -193,7 +211,9 @@ ComponentLoader::State::Found ComponentLoader::State::factoryFromLibrary(const Q
 
 Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget* parent, const QUuid& iid) {
     const State::Found found = state_->findFactory(nameOrClsid);
-    if (found.factory == nullptr) return {nullptr, found.error, found.message};
+    if (found.factory == nullptr) {
+        return {nullptr, found.error, found.message};
+    }
     const ClassInfo* info = found.factory->typeLibrary().findClass(found.factory->clsid());
     const QUuid wanted = iid.isNull() && info != nullptr ? info->defaultInterface : iid;
     const bool offers =
@@ -215,7 +235,9 @@ Loaded<Control> ComponentLoader::createControl(QStringView nameOrClsid, QWidget*
 
 Loaded<PropertyPage> ComponentLoader::createPropertyPage(const QUuid& clsid, QWidget* parent) {
     const State::Found found = state_->findFactory(clsidText(clsid));
-    if (found.factory == nullptr) return {nullptr, found.error, found.message};
+    if (found.factory == nullptr) {
+        return {nullptr, found.error, found.message};
+    }
     QWidget* instance = found.factory->createInstance(parent);
     auto* page = qobject_cast<PropertyPage*>(instance);
     if (page == nullptr) {

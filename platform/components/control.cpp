@@ -28,8 +28,12 @@ int metaTypeOf(VariantType type) {
 
 // The meta-type of a parameter's type name; moc keeps fixed-width aliases as they were written.
 int metaTypeOfName(const QByteArray& name) {
-    if (name == "std::int32_t" || name == "int32_t") return QMetaType::Int;
-    if (name == "std::int16_t" || name == "int16_t") return QMetaType::Short;
+    if (name == "std::int32_t" || name == "int32_t") {
+        return QMetaType::Int;
+    }
+    if (name == "std::int16_t" || name == "int16_t") {
+        return QMetaType::Short;
+    }
     return QMetaType::fromName(name).id();
 }
 
@@ -103,7 +107,9 @@ int findMethod(const QMetaObject& meta, const QString& name) {
     const QByteArray wanted = name.toLatin1();
     for (int i = meta.methodCount() - 1; i >= 0; --i) {
         const QMetaMethod method = meta.method(i);
-        if (method.methodType() == QMetaMethod::Method && method.name() == wanted) return i;
+        if (method.methodType() == QMetaMethod::Method && method.name() == wanted) {
+            return i;
+        }
     }
     return -1;
 }
@@ -129,7 +135,9 @@ bool Control::supportsInterface(const QUuid& iid) const {
 
 InvokeResult Control::invoke(QStringView name, MemberKind kind, Arguments& args) {
     const auto dispId = dispatch_->dispIdOf(name);
-    if (!dispId) return failure(InvokeStatus::UnknownMember, QStringLiteral("no member named %1").arg(name));
+    if (!dispId) {
+        return failure(InvokeStatus::UnknownMember, QStringLiteral("no member named %1").arg(name));
+    }
     return invoke(*dispId, kind, args);
 }
 
@@ -169,12 +177,14 @@ InvokeResult Control::invoke(DispId dispId, MemberKind kind, Arguments& args) {
 InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) {
     const QMetaObject& meta = *metaObject();
     const int index = meta.indexOfProperty(member.name.toLatin1().constData());
-    if (index < 0)
+    if (index < 0) {
         return failure(InvokeStatus::NotBound,
                        QStringLiteral("%1 has no method behind it in this control").arg(member.name));
+    }
     const QMetaProperty property = meta.property(index);
-    if (member.kind == MemberKind::PropertyGet)
+    if (member.kind == MemberKind::PropertyGet) {
         return {InvokeStatus::Ok, fromQVariant(property.read(this), member.result), {}};
+    }
     if (!property.write(this, toQVariant(args.front()))) {
         return failure(InvokeStatus::Failed, QStringLiteral("%1 could not be written").arg(member.name));
     }
@@ -183,22 +193,31 @@ InvokeResult Control::invokeProperty(const MemberInfo& member, Arguments& args) 
 
 InvokeResult Control::invokeMethod(const MemberInfo& member, Arguments& args) {
     const int index = findMethod(*metaObject(), member.name);
-    if (index < 0)
+    if (index < 0) {
         return failure(InvokeStatus::NotBound,
                        QStringLiteral("%1 has no method behind it in this control").arg(member.name));
+    }
     // The meta-object call takes pointers to the native values; by-reference parameters bind to
     // them directly, so their new values can be copied back afterwards.
     std::vector<NativeValue> natives;
     natives.reserve(args.size() + 1);
     natives.push_back(emptyNative(member.result));
-    for (const Variant& arg : args) natives.push_back(toNative(arg));
+    for (const Variant& arg : args) {
+        natives.push_back(toNative(arg));
+    }
     std::vector<void*> argv;
     argv.reserve(natives.size());
-    for (NativeValue& native : natives) argv.push_back(addressOf(native));
-    if (member.result == VariantType::Empty) argv.front() = nullptr;
+    for (NativeValue& native : natives) {
+        argv.push_back(addressOf(native));
+    }
+    if (member.result == VariantType::Empty) {
+        argv.front() = nullptr;
+    }
     QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, argv.data());
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (member.parameters[i].byReference) args[i] = fromNative(natives[i + 1]);
+        if (member.parameters[i].byReference) {
+            args[i] = fromNative(natives[i + 1]);
+        }
     }
     return {InvokeStatus::Ok, fromNative(natives.front()), {}};
 }
@@ -238,7 +257,9 @@ QStringList Control::bindingErrors() const {
             const Parameter& parameter = member.parameters[static_cast<std::size_t>(i)];
             QByteArray name = method.parameterTypeName(i);
             const bool byReference = name.endsWith('&');
-            if (byReference) name.chop(1);
+            if (byReference) {
+                name.chop(1);
+            }
             if (byReference != parameter.byReference || metaTypeOfName(name) != metaTypeOf(parameter.type)) {
                 errors << QStringLiteral("%1: parameter %2 is %3")
                               .arg(member.name)

@@ -29,14 +29,18 @@ ControlSite::~ControlSite() { delete control_.data(); }
 ControlSite::Created ControlSite::create(ComponentLoader& loader, QStringView nameOrClsid,
                                          const PropertyBag* stored, QWidget* parent) {
     Loaded<Control> loaded = loader.createControl(nameOrClsid, parent);
-    if (!loaded) return {nullptr, loaded.error, loaded.message};
+    if (!loaded) {
+        return {nullptr, loaded.error, loaded.message};
+    }
     Control& control = *loaded.object;
     if (stored != nullptr) {
         const int width =
             pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentXKey), std::int32_t{0}).toInt32());
         const int height =
             pixelsFromHimetric(stored->read(QString::fromUtf16(kExtentYKey), std::int32_t{0}).toInt32());
-        if (width > 0 && height > 0) control.resize(width, height);
+        if (width > 0 && height > 0) {
+            control.resize(width, height);
+        }
         control.ReadProperties(*stored);
     } else {
         control.InitProperties();
@@ -65,7 +69,9 @@ InvokeResult ControlSite::call(DispId dispId) {
 
 PropertyBag ControlSite::save() const {
     PropertyBag bag;
-    if (!control_) return bag;
+    if (!control_) {
+        return bag;
+    }
     const Variant noExtent = std::int32_t{0};
     bag.write(QString::fromUtf16(kExtentXKey),
               static_cast<std::int32_t>(himetricFromPixels(control_->width())), noExtent);
@@ -76,7 +82,9 @@ PropertyBag ControlSite::save() const {
 }
 
 Loaded<PropertyPageDialog> ControlSite::makePropertyDialog(QWidget* owner) {
-    if (!control_) return {nullptr, LoadError::None, QStringLiteral("the control has been destroyed")};
+    if (!control_) {
+        return {nullptr, LoadError::None, QStringLiteral("the control has been destroyed")};
+    }
     std::vector<PropertyPage*> pages;
     for (const QUuid& clsid : control_->classInfo().propertyPages) {
         Loaded<PropertyPage> page = loader_.createPropertyPage(clsid, nullptr);

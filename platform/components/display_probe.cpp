@@ -25,7 +25,9 @@ std::shared_ptr<void> connectToXServer() {
     const auto hasError = reinterpret_cast<HasError>(xcb->resolve("xcb_connection_has_error"));
     const auto disconnect = reinterpret_cast<Disconnect>(xcb->resolve("xcb_disconnect"));
     // Without libxcb Qt's xcb platform does not load either.
-    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return nullptr;
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
+        return nullptr;
+    }
     const auto close = [xcb, disconnect](void* connection) {
         disconnect(connection);
         xcb->unload();
@@ -40,7 +42,9 @@ std::shared_ptr<void> connectToXServer() {
 
 // As libwayland-client finds the socket `name`: a path of its own or a name in $XDG_RUNTIME_DIR.
 QString waylandSocketPath(const QString& name) {
-    if (QDir::isAbsolutePath(name)) return name;
+    if (QDir::isAbsolutePath(name)) {
+        return name;
+    }
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return runtime.isEmpty() ? QString() : runtime + u'/' + name;
 }
@@ -48,12 +52,16 @@ QString waylandSocketPath(const QString& name) {
 bool listensOn(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     sockaddr_un address{};
-    if (file.isEmpty() || static_cast<std::size_t>(file.size()) >= sizeof address.sun_path) return false;
+    if (file.isEmpty() || static_cast<std::size_t>(file.size()) >= sizeof address.sun_path) {
+        return false;
+    }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, file.constData(), static_cast<std::size_t>(file.size()));
     // Not blocking: a listener whose queue is full answers EAGAIN at once instead of holding us.
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0) return false;
+    if (socket < 0) {
+        return false;
+    }
     const bool listening =
         ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
         errno == EAGAIN;
@@ -64,9 +72,12 @@ bool listensOn(const QString& path) {
 // Qt's order: QT_QPA_PLATFORM's list, else the Wayland session's platform, then X.
 QStringList platformsTried() {
     const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!named.isEmpty()) return named.split(u';', Qt::SkipEmptyParts);
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+    if (!named.isEmpty()) {
+        return named.split(u';', Qt::SkipEmptyParts);
+    }
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
         return {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    }
     return {QStringLiteral("xcb")};
 }
 
@@ -79,7 +90,9 @@ DisplayProbe probeDisplay() {
         QString name;
         if (platform == QLatin1String("xcb")) {
             name = qEnvironmentVariable("DISPLAY");
-            if (!name.isEmpty()) probe.xConnection = connectToXServer();
+            if (!name.isEmpty()) {
+                probe.xConnection = connectToXServer();
+            }
             probe.reachable = probe.xConnection != nullptr;
         } else if (platform.startsWith(QLatin1String("wayland"))) {
             name = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -88,8 +101,12 @@ DisplayProbe probeDisplay() {
         } else {
             probe.reachable = true;
         }
-        if (probe.name.isEmpty()) probe.name = name;
-        if (probe.reachable) return probe;
+        if (probe.name.isEmpty()) {
+            probe.name = name;
+        }
+        if (probe.reachable) {
+            return probe;
+        }
     }
     return probe;
 }

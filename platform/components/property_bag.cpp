@@ -49,7 +49,9 @@ Variant PropertyBag::read(QStringView key, const Variant& defaultValue) const {
 void PropertyBag::write(const QString& key, const Variant& value, const Variant& defaultValue) {
     const auto it = find(key);
     if (value == defaultValue) {
-        if (it != entries_.end()) entries_.erase(it);
+        if (it != entries_.end()) {
+            entries_.erase(it);
+        }
         return;
     }
     if (it != entries_.end()) {
@@ -63,7 +65,9 @@ bool PropertyBag::contains(QStringView key) const { return find(key) != entries_
 
 QString PropertyBag::toText() const {
     QString text;
-    for (const Entry& e : entries_) text += e.key + QLatin1String(" = ") + e.value.toLiteral() + u'\n';
+    for (const Entry& e : entries_) {
+        text += e.key + QLatin1String(" = ") + e.value.toLiteral() + u'\n';
+    }
     return text;
 }
 
@@ -75,51 +79,69 @@ PropertyBag::ParseResult PropertyBag::fromText(QStringView text) {
     for (const QStringView rawLine : qTokenize(text, u'\n')) {
         ++lineNumber;
         const QStringView line = rawLine.trimmed();
-        if (line.isEmpty()) continue;
+        if (line.isEmpty()) {
+            continue;
+        }
         const auto fail = [&](const QString& reason) {
             return ParseResult{std::nullopt, QStringLiteral("line %1: %2").arg(lineNumber).arg(reason)};
         };
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) return fail(QStringLiteral("expected key = value"));
+        if (equals < 0) {
+            return fail(QStringLiteral("expected key = value"));
+        }
         const QStringView key = line.left(equals).trimmed();
         const QStringView literal = line.mid(equals + 1).trimmed();
-        if (!validKey(key)) return fail(QStringLiteral("bad key \"%1\"").arg(key));
-        if (keys.contains({key})) return fail(QStringLiteral("key \"%1\" given twice").arg(key));
+        if (!validKey(key)) {
+            return fail(QStringLiteral("bad key \"%1\"").arg(key));
+        }
+        if (keys.contains({key})) {
+            return fail(QStringLiteral("key \"%1\" given twice").arg(key));
+        }
         keys.insert({key});
         auto value = Variant::fromLiteral(literal);
-        if (!value)
+        if (!value) {
             return fail(
                 QStringLiteral("bad value %1 (use True, False, an integer or \"text\")").arg(literal));
+        }
         bag.entries_.push_back({key.toString(), std::move(*value)});
     }
     return ParseResult{std::move(bag), {}};
 }
 
 PropertyBag::ParseResult PropertyBag::fromUtf8(QByteArrayView text) {
-    if (text.size() > kMaxTextBytes)
+    if (text.size() > kMaxTextBytes) {
         return {std::nullopt, QStringLiteral("%1 bytes, more than the %2 a settings text may hold")
                                   .arg(text.size())
                                   .arg(kMaxTextBytes)};
+    }
     return fromText(QString::fromUtf8(text));
 }
 
 std::optional<QString> PropertyBag::saveToFile(const QString& path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    }
     file.write(toText().toUtf8());
-    if (!file.commit()) return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (!file.commit()) {
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    }
     return std::nullopt;
 }
 
 PropertyBag::ParseResult PropertyBag::loadFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return {std::nullopt, QStringLiteral("%1: %2").arg(path, file.errorString())};
+    }
     // Not read at all when it is too large.
-    if (file.size() > kMaxTextBytes)
+    if (file.size() > kMaxTextBytes) {
         return {std::nullopt, QStringLiteral("%1: too large for a settings file").arg(path)};
+    }
     ParseResult result = fromUtf8(file.readAll());
-    if (!result.bag) result.error = path + QLatin1String(", ") + result.error;
+    if (!result.bag) {
+        result.error = path + QLatin1String(", ") + result.error;
+    }
     return result;
 }
 

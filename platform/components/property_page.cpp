@@ -12,20 +12,26 @@ PropertyPage::PropertyPage(QWidget* parent) : QWidget(parent) {}
 
 void PropertyPage::setSelection(const QList<Control*>& controls) {
     selection_.clear();
-    for (Control* control : controls) selection_.append(control);
+    for (Control* control : controls) {
+        selection_.append(control);
+    }
     SelectionChanged();
 }
 
 QList<Control*> PropertyPage::selectedControls() const {
     QList<Control*> controls;
     for (const QPointer<Control>& control : selection_) {
-        if (control) controls.append(control.data());
+        if (control) {
+            controls.append(control.data());
+        }
     }
     return controls;
 }
 
 void PropertyPage::setChanged(bool changed) {
-    if (changed_ == changed) return;
+    if (changed_ == changed) {
+        return;
+    }
     changed_ = changed;
     Q_EMIT changedChanged(changed);
 }
@@ -56,13 +62,17 @@ PropertyPageDialog::PropertyPageDialog(std::vector<PropertyPage*> pages, const Q
     layout->addWidget(tabs);
     layout->addWidget(buttons);
     setWindowTitle(tr("Property Pages"));
-    for (PropertyPage* page : pages_) page->setSelection(selection);
+    for (PropertyPage* page : pages_) {
+        page->setSelection(selection);
+    }
     updateApply();
 }
 
 void PropertyPageDialog::applyChanged() {
     for (PropertyPage* page : pages_) {
-        if (page->changed()) page->apply();
+        if (page->changed()) {
+            page->apply();
+        }
     }
 }
 

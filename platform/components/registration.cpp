@@ -19,7 +19,9 @@ std::string clsidKey(const QUuid& clsid) { return "Software\\Classes\\CLSID\\" +
 bool writeDefault(registry::Registry& store, registry::Root root, const std::string& path,
                   const QString& text) {
     registry::KeyHandle key = registry::kNoKey;
-    if (store.createKey(root, path, key) != registry::Status::kSuccess) return false;
+    if (store.createKey(root, path, key) != registry::Status::kSuccess) {
+        return false;
+    }
     const auto bytes = registry::stringBytes(text.toStdString());
     const bool written =
         store.setValue(key, "", registry::ValueType::kString, bytes) == registry::Status::kSuccess;
@@ -29,8 +31,9 @@ bool writeDefault(registry::Registry& store, registry::Root root, const std::str
 
 std::optional<QString> readDefault(registry::Registry& store, registry::Root root, const std::string& path) {
     registry::KeyHandle key = registry::kNoKey;
-    if (store.openKey(root, path, registry::Access::kRead, key) != registry::Status::kSuccess)
+    if (store.openKey(root, path, registry::Access::kRead, key) != registry::Status::kSuccess) {
         return std::nullopt;
+    }
     registry::ValueType type{};
     std::uint32_t size = 0;
     std::optional<QString> text;
@@ -38,7 +41,9 @@ std::optional<QString> readDefault(registry::Registry& store, registry::Root roo
         type == registry::ValueType::kString) {
         std::vector<std::uint8_t> bytes(size);
         if (store.queryValue(key, "", type, bytes, size) == registry::Status::kSuccess) {
-            while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+            while (!bytes.empty() && bytes.back() == 0) {
+                bytes.pop_back();
+            }
             text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
                                      static_cast<qsizetype>(bytes.size()));
         }
@@ -49,7 +54,9 @@ std::optional<QString> readDefault(registry::Registry& store, registry::Root roo
 
 template <typename Read>
 auto eitherRoot(Read read) -> decltype(read(registry::Root::kCurrentUser)) {
-    if (auto found = read(registry::Root::kCurrentUser)) return found;
+    if (auto found = read(registry::Root::kCurrentUser)) {
+        return found;
+    }
     return read(registry::Root::kLocalMachine);
 }
 
@@ -61,8 +68,12 @@ struct Registered {
 
 std::vector<Registered> classesOf(const TypeLibrary& library) {
     std::vector<Registered> classes;
-    for (const ClassInfo& c : library.classes) classes.push_back({c.name, c.clsid, c.progId});
-    for (const PageClassInfo& p : library.pageClasses) classes.push_back({p.name, p.clsid, {}});
+    for (const ClassInfo& c : library.classes) {
+        classes.push_back({c.name, c.clsid, c.progId});
+    }
+    for (const PageClassInfo& p : library.pageClasses) {
+        classes.push_back({p.name, p.clsid, {}});
+    }
     return classes;
 }
 
@@ -79,7 +90,9 @@ std::int32_t registerServer(registry::Registry& store, registry::Root root, cons
                  writeDefault(store, root, progIdKey(c.progId) + "\\CLSID",
                               QString::fromStdString(clsidString(c.clsid)));
         }
-        if (!ok) return status::kRegistrationFailed;
+        if (!ok) {
+            return status::kRegistrationFailed;
+        }
     }
     return status::kOk;
 }
@@ -91,7 +104,9 @@ std::int32_t unregisterServer(registry::Registry& store, registry::Root root, co
     };
     for (const Registered& c : classesOf(library)) {
         ok = removed(store.deleteKey(root, clsidKey(c.clsid))) && ok;
-        if (!c.progId.isEmpty()) ok = removed(store.deleteKey(root, progIdKey(c.progId))) && ok;
+        if (!c.progId.isEmpty()) {
+            ok = removed(store.deleteKey(root, progIdKey(c.progId))) && ok;
+        }
     }
     return ok ? status::kOk : status::kRegistrationFailed;
 }
@@ -100,9 +115,13 @@ std::optional<QUuid> registeredClsid(registry::Registry& store, QStringView prog
     const auto text = eitherRoot([&](registry::Root root) {
         return readDefault(store, root, progIdKey(progId.toString()) + "\\CLSID");
     });
-    if (!text) return std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
     const QUuid clsid = QUuid::fromString(*text);
-    if (clsid.isNull()) return std::nullopt;
+    if (clsid.isNull()) {
+        return std::nullopt;
+    }
     return clsid;
 }
 
@@ -113,7 +132,9 @@ std::optional<QString> registeredLibrary(registry::Registry& store, const QUuid&
 
 QString libraryPathOf(const void* address) {
     Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
+        return {};
+    }
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 

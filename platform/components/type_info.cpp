@@ -20,7 +20,9 @@ std::optional<DispId> InterfaceInfo::dispIdOf(QStringView memberName) const {
     const auto it = std::find_if(members.begin(), members.end(), [&](const MemberInfo& m) {
         return QStringView(m.name).compare(memberName, Qt::CaseInsensitive) == 0;
     });
-    if (it == members.end()) return std::nullopt;
+    if (it == members.end()) {
+        return std::nullopt;
+    }
     return it->dispId;
 }
 

@@ -13,13 +13,21 @@ std::optional<std::int64_t> numericValue(const Variant& value, bool acceptText) 
         case VariantType::Int32:
             return value.toInt32();
         case VariantType::Text: {
-            if (!acceptText) return std::nullopt;
+            if (!acceptText) {
+                return std::nullopt;
+            }
             const QString text = value.toText().trimmed();
-            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
-            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+                return -1;
+            }
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+                return 0;
+            }
             bool ok = false;
             const qlonglong number = text.toLongLong(&ok, 10);
-            if (!ok) return std::nullopt;
+            if (!ok) {
+                return std::nullopt;
+            }
             return number;
         }
         case VariantType::Empty:
@@ -49,17 +57,23 @@ QString quoted(const QString& text) {
 }
 
 std::optional<QString> unquoted(QStringView literal) {
-    if (literal.size() < 2 || literal.front() != u'"' || literal.back() != u'"') return std::nullopt;
+    if (literal.size() < 2 || literal.front() != u'"' || literal.back() != u'"') {
+        return std::nullopt;
+    }
     QString out;
     const QStringView body = literal.mid(1, literal.size() - 2);
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body[i];
-        if (c == u'"') return std::nullopt;  // an unescaped quote inside the text
+        if (c == u'"') {
+            return std::nullopt;  // an unescaped quote inside the text
+        }
         if (c != u'\\') {
             out += c;
             continue;
         }
-        if (++i == body.size()) return std::nullopt;
+        if (++i == body.size()) {
+            return std::nullopt;
+        }
         switch (body[i].unicode()) {
             case u'"':
                 out += u'"';
@@ -86,18 +100,25 @@ std::optional<QString> unquoted(QStringView literal) {
 }  // namespace
 
 std::optional<Variant> Variant::convertedTo(VariantType target) const {
-    if (type() == target) return *this;
+    if (type() == target) {
+        return *this;
+    }
     switch (target) {
         case VariantType::Empty:
             return std::nullopt;
         case VariantType::Text:
-            if (isEmpty()) return std::nullopt;
-            if (type() == VariantType::Boolean)
+            if (isEmpty()) {
+                return std::nullopt;
+            }
+            if (type() == VariantType::Boolean) {
                 return Variant(QString::fromLatin1(toBool() ? "True" : "False"));
+            }
             return Variant(QString::number(toInt32()));
         case VariantType::Boolean: {
             const auto number = numericValue(*this, true);
-            if (!number) return std::nullopt;
+            if (!number) {
+                return std::nullopt;
+            }
             return Variant(toBoolean(*number != 0));
         }
         case VariantType::Int16: {
@@ -121,20 +142,28 @@ std::optional<Variant> Variant::convertedTo(VariantType target) const {
 }
 
 bool Variant::toBool(bool fallback) const {
-    if (const auto* b = std::get_if<Boolean>(&value_)) return *b != Boolean::False;
+    if (const auto* b = std::get_if<Boolean>(&value_)) {
+        return *b != Boolean::False;
+    }
     const auto converted = convertedTo(VariantType::Boolean);
     return converted ? converted->toBool() : fallback;
 }
 
 std::int32_t Variant::toInt32(std::int32_t fallback) const {
-    if (const auto* i = std::get_if<std::int32_t>(&value_)) return *i;
-    if (const auto* s = std::get_if<std::int16_t>(&value_)) return *s;
+    if (const auto* i = std::get_if<std::int32_t>(&value_)) {
+        return *i;
+    }
+    if (const auto* s = std::get_if<std::int16_t>(&value_)) {
+        return *s;
+    }
     const auto converted = convertedTo(VariantType::Int32);
     return converted ? converted->toInt32() : fallback;
 }
 
 QString Variant::toText(const QString& fallback) const {
-    if (const auto* t = std::get_if<QString>(&value_)) return *t;
+    if (const auto* t = std::get_if<QString>(&value_)) {
+        return *t;
+    }
     const auto converted = convertedTo(VariantType::Text);
     return converted ? converted->toText() : fallback;
 }
@@ -142,8 +171,12 @@ QString Variant::toText(const QString& fallback) const {
 bool operator==(const Variant& left, const Variant& right) {
     const bool leftText = left.type() == VariantType::Text;
     const bool rightText = right.type() == VariantType::Text;
-    if (leftText || rightText) return leftText && rightText && left.toText() == right.toText();
-    if (left.isEmpty() || right.isEmpty()) return left.isEmpty() && right.isEmpty();
+    if (leftText || rightText) {
+        return leftText && rightText && left.toText() == right.toText();
+    }
+    if (left.isEmpty() || right.isEmpty()) {
+        return left.isEmpty() && right.isEmpty();
+    }
     return numericValue(left, false) == numericValue(right, false);
 }
 
@@ -163,16 +196,24 @@ QString Variant::toLiteral() const {
 }
 
 std::optional<Variant> Variant::fromLiteral(QStringView literal) {
-    if (literal == u"True") return Variant(Boolean::True);
-    if (literal == u"False") return Variant(Boolean::False);
+    if (literal == u"True") {
+        return Variant(Boolean::True);
+    }
+    if (literal == u"False") {
+        return Variant(Boolean::False);
+    }
     if (literal.startsWith(u'"')) {
         auto text = unquoted(literal);
-        if (!text) return std::nullopt;
+        if (!text) {
+            return std::nullopt;
+        }
         return Variant(std::move(*text));
     }
     bool ok = false;
     const qlonglong number = literal.toLongLong(&ok, 10);
-    if (!ok || literal.startsWith(u'+') || literal.contains(u' ')) return std::nullopt;
+    if (!ok || literal.startsWith(u'+') || literal.contains(u' ')) {
+        return std::nullopt;
+    }
     if (number >= std::numeric_limits<std::int16_t>::min() &&
         number <= std::numeric_limits<std::int16_t>::max()) {
         return Variant(static_cast<std::int16_t>(number));

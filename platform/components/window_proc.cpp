@@ -23,11 +23,17 @@ class WindowProcFilter final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &window_) return false;
+        if (watched != &window_) {
+            return false;
+        }
         const auto it = translators().constFind(static_cast<int>(event->type()));
-        if (it == translators().constEnd()) return false;
+        if (it == translators().constEnd()) {
+            return false;
+        }
         const auto message = (*it)(*event);
-        if (!message) return false;
+        if (!message) {
+            return false;
+        }
         procedure(&window_, message->message, message->wParam, message->lParam);
         return true;
     }
@@ -53,7 +59,9 @@ void registerMessageTranslator(QEvent::Type type, MessageTranslator translator) 
 WindowProc setWindowProc(QWidget& window, WindowProc procedure) {
     assert(procedure != nullptr);
     WindowProcFilter* filter = filterOf(window);
-    if (filter == nullptr) filter = new WindowProcFilter(window);  // owned by the window
+    if (filter == nullptr) {
+        filter = new WindowProcFilter(window);  // owned by the window
+    }
     const WindowProc previous = filter->procedure;
     filter->procedure = procedure;
     return previous;

@@ -15,11 +15,13 @@ namespace sonarello_api {
 
 std::int32_t ensureApplication() {
     if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
-        if (QThread::currentThread() != app->thread())
+        if (QThread::currentThread() != app->thread()) {
             return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
-        if (qobject_cast<QApplication*>(app) == nullptr)
+        }
+        if (qobject_cast<QApplication*>(app) == nullptr) {
             return setLastError(SONARELLO_E_NO_APPLICATION,
                                 "the host's Qt application is not a QApplication, which widgets need");
+        }
         return SONARELLO_OK;
     }
     // Made once and kept for the life of the process, like the libraries it loads. Without a
@@ -33,8 +35,9 @@ std::int32_t ensureApplication() {
     static int argc = display.reachable ? 1 : 3;
     static QApplication* const application = new QApplication(argc, argv);
     // Two first calls at once: the thread that waited for the other to make it is not its thread.
-    if (QThread::currentThread() != application->thread())
+    if (QThread::currentThread() != application->thread()) {
         return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     return SONARELLO_OK;
 }

@@ -9,12 +9,16 @@ HandedOut::Call::Call(HandedOut& owner) : owner_(owner), start_(owner.nextSerial
 }
 
 HandedOut::Call::~Call() {
-    if (results_) owner_.release(*results_);
+    if (results_) {
+        owner_.release(*results_);
+    }
     owner_.end(start_);
 }
 
 TextStore& HandedOut::Call::results() {
-    if (!results_) results_ = owner_.add();
+    if (!results_) {
+        results_ = owner_.add();
+    }
     return (*results_)->texts;
 }
 

@@ -52,11 +52,17 @@ const char* Player::eventName(components::DispId id, const QString& name) {
 void Player::onEvent(components::DispId id, components::Arguments& args) {
     const components::MemberInfo* event = site_->control()->eventInterface().find(id);
     const QString name = event != nullptr ? event->name : QString();
-    if (eventCallback_ != nullptr) callEventCallback(id, name, args);
+    if (eventCallback_ != nullptr) {
+        callEventCallback(id, name, args);
+    }
     // Destroyed by the callback, or by one it called: the event goes nowhere.
-    if (retired_) return;
+    if (retired_) {
+        return;
+    }
     queue_.push_back({id, name, args});
-    if (queue_.size() > SONARELLO_QUEUE_LENGTH) queue_.pop_front();
+    if (queue_.size() > SONARELLO_QUEUE_LENGTH) {
+        queue_.pop_front();
+    }
     if (wakeupCallback_ != nullptr) {
         const InCallback counted;
         wakeupCallback_(wakeupUserData_, handle_);
@@ -68,7 +74,9 @@ void Player::callEventCallback(components::DispId id, const QString& name, compo
     // returns as long as any other handed-out text.
     HandedOut::Held held(handedOut_);
     sonarello_value* values = held.texts().values(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) values[i] = toValue(args[i], held.texts());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        values[i] = toValue(args[i], held.texts());
+    }
     {
         const InCallback counted;
         eventCallback_(eventUserData_, handle_, id, eventName(id, name), values,
@@ -79,19 +87,29 @@ void Player::callEventCallback(components::DispId id, const QString& name, compo
     const components::MemberInfo* event = site_->control()->eventInterface().find(id);
     for (std::size_t i = 0; event != nullptr && i < args.size() && i < event->parameters.size(); ++i) {
         const components::Parameter& parameter = event->parameters[i];
-        if (!parameter.byReference) continue;
+        if (!parameter.byReference) {
+            continue;
+        }
         const std::optional<components::Variant> changed = toVariant(values[i]);
-        if (!changed) continue;
-        if (const auto converted = changed->convertedTo(parameter.type)) args[i] = *converted;
+        if (!changed) {
+            continue;
+        }
+        if (const auto converted = changed->convertedTo(parameter.type)) {
+            args[i] = *converted;
+        }
     }
 }
 
 bool Player::takeEvent(sonarello_event& event, TextStore& texts) {
-    if (queue_.empty()) return false;
+    if (queue_.empty()) {
+        return false;
+    }
     const QueuedEvent taken = std::move(queue_.front());
     queue_.pop_front();
     sonarello_value* values = texts.values(taken.args.size());
-    for (std::size_t i = 0; i < taken.args.size(); ++i) values[i] = toValue(taken.args[i], texts);
+    for (std::size_t i = 0; i < taken.args.size(); ++i) {
+        values[i] = toValue(taken.args[i], texts);
+    }
     event.id = taken.id;
     event.argc = static_cast<std::int32_t>(taken.args.size());
     event.name = eventName(taken.id, taken.name);

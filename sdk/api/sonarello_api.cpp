@@ -72,7 +72,9 @@ template <typename Action>
 std::int32_t withPlayer(const sonarello_player* handle, Action action) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(handle, code);
-    if (found != nullptr) action(*found);
+    if (found != nullptr) {
+        action(*found);
+    }
     return code;
 }
 
@@ -81,8 +83,12 @@ std::int32_t invokeFailure(const components::InvokeResult& result) {
 }
 
 std::int32_t giveResult(const components::InvokeResult& result, HandedOut::Call& call, sonarello_value* out) {
-    if (!result.ok()) return invokeFailure(result);
-    if (out != nullptr) *out = toValue(result.value, call.results());
+    if (!result.ok()) {
+        return invokeFailure(result);
+    }
+    if (out != nullptr) {
+        *out = toValue(result.value, call.results());
+    }
     return SONARELLO_OK;
 }
 
@@ -92,16 +98,19 @@ std::optional<components::DispId> dispIdOf(const Player& player, const char* nam
         return std::nullopt;
     }
     const auto dispId = player.site().control()->dispatchInterface().dispIdOf(QString::fromUtf8(name));
-    if (!dispId)
+    if (!dispId) {
         code = setLastError(SONARELLO_E_UNKNOWN_MEMBER,
                             QStringLiteral("no member named %1").arg(QString::fromUtf8(name)));
+    }
     return dispId;
 }
 
 std::int32_t get(const sonarello_player* handle, components::DispId dispId, sonarello_value* result) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
-    if (player == nullptr) return code;
+    if (player == nullptr) {
+        return code;
+    }
     HandedOut::Call call(player->handedOut());
     return giveResult(player->site().get(dispId), call, result);
 }
@@ -109,20 +118,29 @@ std::int32_t get(const sonarello_player* handle, components::DispId dispId, sona
 std::int32_t put(const sonarello_player* handle, components::DispId dispId, const sonarello_value* value) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
-    if (player == nullptr) return code;
+    if (player == nullptr) {
+        return code;
+    }
     const HandedOut::Call call(player->handedOut());
     const auto converted = value != nullptr ? toVariant(*value) : std::nullopt;
-    if (!converted) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "not a valid value");
+    if (!converted) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "not a valid value");
+    }
     const components::InvokeResult result = player->site().put(dispId, *converted);
     return result.ok() ? SONARELLO_OK : invokeFailure(result);
 }
 
 // Window calls need a display and may not run inside a callback.
 std::int32_t windowCheck(std::int32_t code) {
-    if (code != SONARELLO_OK) return code;
-    if (Player::callbackDepth() > 0)
+    if (code != SONARELLO_OK) {
+        return code;
+    }
+    if (Player::callbackDepth() > 0) {
         return setLastError(SONARELLO_E_BUSY, "a window cannot open inside a callback");
-    if (!hasDisplay()) return setLastError(SONARELLO_E_NO_DISPLAY, "there is no display to show a window on");
+    }
+    if (!hasDisplay()) {
+        return setLastError(SONARELLO_E_NO_DISPLAY, "there is no display to show a window on");
+    }
     return SONARELLO_OK;
 }
 
@@ -130,27 +148,38 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
                   std::int32_t argc, sonarello_value* result) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> player = find(handle, code);
-    if (player == nullptr) return code;
+    if (player == nullptr) {
+        return code;
+    }
     // About opens a modal window, by its DISPID or its name alike.
-    if (dispId == SONARELLO_DISPID_ABOUT)
-        if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
+    if (dispId == SONARELLO_DISPID_ABOUT) {
+        if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) {
+            return checked;
+        }
+    }
     HandedOut::Call call(player->handedOut());
-    if (argc < 0 || (argc > 0 && args == nullptr))
+    if (argc < 0 || (argc > 0 && args == nullptr)) {
         return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no arguments for the count given");
+    }
     components::Arguments arguments;
     for (std::int32_t i = 0; i < argc; ++i) {
         auto converted = toVariant(args[i]);
-        if (!converted)
+        if (!converted) {
             return setLastError(SONARELLO_E_INVALID_ARGUMENT,
                                 QStringLiteral("argument %1 is not a valid value").arg(i + 1));
+        }
         arguments.push_back(std::move(*converted));
     }
     const components::InvokeResult invoked = player->site().call(dispId, arguments);
-    if (!invoked.ok()) return invokeFailure(invoked);
+    if (!invoked.ok()) {
+        return invokeFailure(invoked);
+    }
     const components::MemberInfo* member =
         player->site().control()->dispatchInterface().find(dispId, components::MemberKind::Method);
     for (std::size_t i = 0; member != nullptr && i < arguments.size() && i < member->parameters.size(); ++i) {
-        if (member->parameters[i].byReference) args[i] = toValue(arguments[i], call.resultsWrittenInto(args));
+        if (member->parameters[i].byReference) {
+            args[i] = toValue(arguments[i], call.resultsWrittenInto(args));
+        }
     }
     return giveResult(invoked, call, result);
 }
@@ -163,9 +192,15 @@ using namespace sonarello_api;  // NOLINT(google-build-using-namespace): the C f
 extern "C" {
 
 const char* sonarello_version(std::int32_t* major, std::int32_t* minor, std::int32_t* patch) {
-    if (major != nullptr) *major = SONARELLO_VERSION_MAJOR;
-    if (minor != nullptr) *minor = SONARELLO_VERSION_MINOR;
-    if (patch != nullptr) *patch = SONARELLO_VERSION_PATCH;
+    if (major != nullptr) {
+        *major = SONARELLO_VERSION_MAJOR;
+    }
+    if (minor != nullptr) {
+        *minor = SONARELLO_VERSION_MINOR;
+    }
+    if (patch != nullptr) {
+        *patch = SONARELLO_VERSION_PATCH;
+    }
     return SONARELLO_API_VERSION_TEXT;
 }
 
@@ -197,20 +232,26 @@ const char* sonarello_error_name(std::int32_t code) {
 const char* sonarello_last_error(void) { return lastError(); }
 
 std::int32_t sonarello_create(const char* class_name, const char* settings, sonarello_player** player) {
-    if (class_name == nullptr || player == nullptr)
+    if (class_name == nullptr || player == nullptr) {
         return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no class name or no place for the handle");
+    }
     *player = nullptr;
-    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) return code;
+    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) {
+        return code;
+    }
     std::optional<components::PropertyBag> stored;
     if (settings != nullptr) {
         components::PropertyBag::ParseResult parsed = components::PropertyBag::fromUtf8(settings);
-        if (!parsed.bag)
+        if (!parsed.bag) {
             return setLastError(SONARELLO_E_SETTINGS, QStringLiteral("settings, ") + parsed.error);
+        }
         stored = std::move(parsed.bag);
     }
     components::ControlSite::Created created = components::ControlSite::create(
         loader(), QString::fromUtf8(class_name), stored ? &*stored : nullptr, nullptr);
-    if (!created.site) return setLastError(loadErrorCode(created.error), created.message);
+    if (!created.site) {
+        return setLastError(loadErrorCode(created.error), created.message);
+    }
     sonarello_player* handle = newHandle();
     instances().live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
     *player = handle;
@@ -218,14 +259,19 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
 }
 
 std::int32_t sonarello_destroy(sonarello_player* player) {
-    if (!onInstanceThread())
+    if (!onInstanceThread()) {
         return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+    }
     Instances& all = instances();
     auto node = all.live.extract(player);
-    if (node.empty()) return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    if (node.empty()) {
+        return setLastError(SONARELLO_E_DESTROYED, "the instance has been destroyed");
+    }
     // A wait on it, further down the stack, ends after this round and reports the instance destroyed.
     node.mapped()->retire();
-    if (Player::callbackDepth() == 0) return SONARELLO_OK;  // the node's player goes here
+    if (Player::callbackDepth() == 0) {
+        return SONARELLO_OK;  // the node's player goes here
+    }
     all.destroyed.push_back(std::move(node.mapped()));
     all.reaper.start(0);
     return SONARELLO_OK;
@@ -247,7 +293,9 @@ std::int32_t sonarello_call(sonarello_player* player, std::int32_t dispid, sonar
 std::int32_t sonarello_get_by_name(sonarello_player* player, const char* name, sonarello_value* result) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
+    if (found == nullptr) {
+        return code;
+    }
     const auto dispId = dispIdOf(*found, name, code);
     return dispId ? get(player, *dispId, result) : code;
 }
@@ -255,7 +303,9 @@ std::int32_t sonarello_get_by_name(sonarello_player* player, const char* name, s
 std::int32_t sonarello_put_by_name(sonarello_player* player, const char* name, const sonarello_value* value) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
+    if (found == nullptr) {
+        return code;
+    }
     const auto dispId = dispIdOf(*found, name, code);
     return dispId ? put(player, *dispId, value) : code;
 }
@@ -264,7 +314,9 @@ std::int32_t sonarello_call_by_name(sonarello_player* player, const char* name, 
                                     std::int32_t argc, sonarello_value* result) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
+    if (found == nullptr) {
+        return code;
+    }
     const auto dispId = dispIdOf(*found, name, code);
     return dispId ? call(player, *dispId, args, argc, result) : code;
 }
@@ -272,18 +324,28 @@ std::int32_t sonarello_call_by_name(sonarello_player* player, const char* name, 
 std::int32_t sonarello_dispid_of(sonarello_player* player, const char* name, std::int32_t* dispid) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
-    if (dispid == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the DISPID");
+    if (found == nullptr) {
+        return code;
+    }
+    if (dispid == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the DISPID");
+    }
     const auto dispId = dispIdOf(*found, name, code);
-    if (dispId) *dispid = *dispId;
+    if (dispId) {
+        *dispid = *dispId;
+    }
     return code;
 }
 
 std::int32_t sonarello_save_settings(sonarello_player* player, const char** text) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
-    if (text == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+    if (found == nullptr) {
+        return code;
+    }
+    if (text == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+    }
     HandedOut::Call call(found->handedOut());
     *text = call.results().keep(found->site().save().toText());
     return SONARELLO_OK;
@@ -302,22 +364,34 @@ std::int32_t sonarello_set_wakeup_callback(sonarello_player* player, sonarello_w
 std::int32_t sonarello_wait_event(sonarello_player* player, std::int32_t timeout_ms, sonarello_event* event) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
-    if (event == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the event");
-    if (Player::callbackDepth() > 0 && !found->hasEvent())
+    if (found == nullptr) {
+        return code;
+    }
+    if (event == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the event");
+    }
+    if (Player::callbackDepth() > 0 && !found->hasEvent()) {
         return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
+    }
     HandedOut::Call call(found->handedOut());
     // `found` keeps the instance while a callback may destroy its handle.
     runEvents(timeout_ms, [&found] { return found->hasEvent() || found->retired(); });
-    if (find(player, code) == nullptr) return code;
-    if (!found->takeEvent(*event, call.results()))
+    if (find(player, code) == nullptr) {
+        return code;
+    }
+    if (!found->takeEvent(*event, call.results())) {
         return setLastError(SONARELLO_E_TIMEOUT, "no event came in time");
+    }
     return SONARELLO_OK;
 }
 
 std::int32_t sonarello_process_events(std::int32_t timeout_ms) {
-    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) return code;
-    if (Player::callbackDepth() > 0) return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
+    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) {
+        return code;
+    }
+    if (Player::callbackDepth() > 0) {
+        return setLastError(SONARELLO_E_BUSY, "a callback cannot wait");
+    }
     runEvents(timeout_ms, [] { return false; });
     return SONARELLO_OK;
 }
@@ -325,7 +399,9 @@ std::int32_t sonarello_process_events(std::int32_t timeout_ms) {
 std::int32_t sonarello_show_property_pages(sonarello_player* player) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
+    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) {
+        return checked;
+    }
     const HandedOut::Call call(found->handedOut());
     components::Loaded<components::PropertyPageDialog> dialog = found->site().makePropertyDialog(nullptr);
     if (!dialog) {
@@ -340,15 +416,21 @@ std::int32_t sonarello_show_property_pages(sonarello_player* player) {
 std::int32_t sonarello_show_about(sonarello_player* player) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) return checked;
+    if (const std::int32_t checked = windowCheck(code); checked != SONARELLO_OK) {
+        return checked;
+    }
     return call(player, SONARELLO_DISPID_ABOUT, nullptr, 0, nullptr);
 }
 
 std::int32_t sonarello_widget(sonarello_player* player, void** widget) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) return code;
-    if (widget == nullptr) return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the widget");
+    if (found == nullptr) {
+        return code;
+    }
+    if (widget == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the widget");
+    }
     *widget = found->site().control();
     return SONARELLO_OK;
 }

@@ -11,7 +11,9 @@ const char* TextStore::keep(const QString& text) {
 }
 
 sonarello_value* TextStore::values(std::size_t count) {
-    if (count == 0) return nullptr;
+    if (count == 0) {
+        return nullptr;
+    }
     return arrays_.emplace_back(count, sonarello_value{SONARELLO_EMPTY, 0, nullptr}).data();
 }
 
@@ -36,7 +38,9 @@ std::optional<components::Variant> toVariant(const sonarello_value& value) {
         case SONARELLO_INT32:
             return Variant(value.number);
         case SONARELLO_TEXT:
-            if (value.text == nullptr) return std::nullopt;
+            if (value.text == nullptr) {
+                return std::nullopt;
+            }
             return Variant(QString::fromUtf8(value.text));
         default:
             return std::nullopt;

@@ -85,7 +85,9 @@ void HostWindow::run(const QString& line) {
 
 void HostWindow::createControl(const QString& settingsFile) {
     QString line = QStringLiteral("create ") + className_->text().trimmed();
-    if (!settingsFile.isEmpty()) line += u' ' + components::Variant(settingsFile).toLiteral();
+    if (!settingsFile.isEmpty()) {
+        line += u' ' + components::Variant(settingsFile).toLiteral();
+    }
     run(line);
     fillMembers();
 }
@@ -93,7 +95,9 @@ void HostWindow::createControl(const QString& settingsFile) {
 void HostWindow::fillMembers() {
     members_->clear();
     components::ControlSite* site = interpreter_.site();
-    if (site == nullptr || site->control() == nullptr) return;
+    if (site == nullptr || site->control() == nullptr) {
+        return;
+    }
     for (const components::MemberInfo& m : site->control()->dispatchInterface().members) {
         const QString command = m.kind == components::MemberKind::Method        ? QStringLiteral("call")
                                 : m.kind == components::MemberKind::PropertyGet ? QStringLiteral("get")
@@ -106,14 +110,18 @@ void HostWindow::fillMembers() {
 }
 
 void HostWindow::invokeSelected() {
-    if (members_->currentIndex() < 0) return;
+    if (members_->currentIndex() < 0) {
+        return;
+    }
     const QString arguments = arguments_->text().trimmed();
     run(members_->currentData().toString() + (arguments.isEmpty() ? QString() : u' ' + arguments));
 }
 
 void HostWindow::openPropertyPages() {
     components::ControlSite* site = interpreter_.site();
-    if (site == nullptr) return;
+    if (site == nullptr) {
+        return;
+    }
     components::Loaded<components::PropertyPageDialog> dialog = site->makePropertyDialog(this);
     if (!dialog) {
         log_->appendPlainText(QStringLiteral("error ") + components::loadErrorName(dialog.error) +
@@ -126,10 +134,14 @@ void HostWindow::openPropertyPages() {
 
 void HostWindow::saveSettings() {
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save settings"));
-    if (!file.isEmpty()) run(QStringLiteral("save ") + components::Variant(file).toLiteral());
+    if (!file.isEmpty()) {
+        run(QStringLiteral("save ") + components::Variant(file).toLiteral());
+    }
 }
 
 void HostWindow::loadSettings() {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load settings"));
-    if (!file.isEmpty()) createControl(file);
+    if (!file.isEmpty()) {
+        createControl(file);
+    }
 }

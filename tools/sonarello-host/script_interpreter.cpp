@@ -17,15 +17,21 @@ using components::Variant;
 std::optional<int> milliseconds(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    if (!ok || value < 0 || value > ScriptInterpreter::kMaxMilliseconds) return std::nullopt;
+    if (!ok || value < 0 || value > ScriptInterpreter::kMaxMilliseconds) {
+        return std::nullopt;
+    }
     return value;
 }
 
 // A file path: "quoted text" (as the host's window writes it), or one word without spaces.
 std::optional<QString> filePath(const QString& token) {
-    if (!token.startsWith(u'"')) return token;
+    if (!token.startsWith(u'"')) {
+        return token;
+    }
     const auto text = Variant::fromLiteral(token);
-    if (!text) return std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
     return text->toText();
 }
 
@@ -47,11 +53,17 @@ std::optional<QStringList> tokenize(QStringView line) {
         const qsizetype start = i;
         if (line[i] == u'"') {
             ++i;
-            while (i < line.size() && line[i] != u'"') i += line[i] == u'\\' ? 2 : 1;
-            if (i >= line.size()) return std::nullopt;
+            while (i < line.size() && line[i] != u'"') {
+                i += line[i] == u'\\' ? 2 : 1;
+            }
+            if (i >= line.size()) {
+                return std::nullopt;
+            }
             ++i;
         } else {
-            while (i < line.size() && !line[i].isSpace()) ++i;
+            while (i < line.size() && !line[i].isSpace()) {
+                ++i;
+            }
         }
         tokens << line.mid(start, i - start).toString();
     }
@@ -67,13 +79,17 @@ ScriptInterpreter::~ScriptInterpreter() = default;
 bool ScriptInterpreter::run(QTextStream& input) {
     bool allOk = true;
     QString line;
-    while (input.readLineInto(&line)) allOk = execute(line) && allOk;
+    while (input.readLineInto(&line)) {
+        allOk = execute(line) && allOk;
+    }
     return allOk;
 }
 
 bool ScriptInterpreter::execute(QStringView line) {
     const QStringView trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u'#')) return true;
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#')) {
+        return true;
+    }
     const auto tokens = tokenize(trimmed);
     std::optional<Failure> failure;
     if (!tokens) {
@@ -107,27 +123,35 @@ bool ScriptInterpreter::execute(QStringView line) {
             failure = (this->**handler)(*tokens);
         }
     }
-    if (failure) output_(QStringLiteral("error ") + failure->reason);
+    if (failure) {
+        output_(QStringLiteral("error ") + failure->reason);
+    }
     return !failure;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens& tokens) {
-    if (tokens.size() != 2 && tokens.size() != 3)
+    if (tokens.size() != 2 && tokens.size() != 3) {
         return Failure{QStringLiteral("usage: create NAME_OR_CLSID [SETTINGS_FILE]")};
+    }
     std::optional<components::PropertyBag> stored;
     if (tokens.size() == 3) {
         const auto path = filePath(tokens[2]);
-        if (!path) return Failure{QStringLiteral("bad file name %1").arg(tokens[2])};
+        if (!path) {
+            return Failure{QStringLiteral("bad file name %1").arg(tokens[2])};
+        }
         auto loaded = components::PropertyBag::loadFromFile(*path);
-        if (!loaded.bag) return Failure{loaded.error};
+        if (!loaded.bag) {
+            return Failure{loaded.error};
+        }
         stored = std::move(loaded.bag);
     }
     pageDialog_.reset();
     site_.reset();
     auto created =
         components::ControlSite::create(loader_, tokens[1], stored ? &*stored : nullptr, controlParent_);
-    if (!created.site)
+    if (!created.site) {
         return Failure{components::loadErrorName(created.error) + QLatin1String(": ") + created.message};
+    }
     site_ = std::move(created.site);
     pendingEvents_.clear();
     components::Control* control = site_->control();
@@ -135,7 +159,9 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
                      [this](DispId dispId, components::Arguments& args) { onEvent(dispId, args); });
     QObject::connect(control, &components::Control::propertyChanged,
                      [this](const QString& key) { output_(QStringLiteral("changed ") + key); });
-    if (controlParent_ != nullptr) control->show();
+    if (controlParent_ != nullptr) {
+        control->show();
+    }
     return std::nullopt;
 }
 
@@ -156,10 +182,14 @@ std::optional<DispId> ScriptInterpreter::memberId(const QString& member, QString
     bool ok = false;
     if (member.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         const uint value = member.mid(2).toUInt(&ok, 16);
-        if (ok) return static_cast<DispId>(value);
+        if (ok) {
+            return static_cast<DispId>(value);
+        }
     } else if (member.front().isDigit() || member.front() == u'-') {
         const int value = member.toInt(&ok, 10);
-        if (ok) return value;
+        if (ok) {
+            return value;
+        }
     } else if (const auto id = site_->control()->dispatchInterface().dispIdOf(member)) {
         return id;
     } else {
@@ -171,50 +201,73 @@ std::optional<DispId> ScriptInterpreter::memberId(const QString& member, QString
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::put(const Tokens& tokens) {
-    if (tokens.size() != 3) return Failure{QStringLiteral("usage: put MEMBER VALUE")};
+    if (tokens.size() != 3) {
+        return Failure{QStringLiteral("usage: put MEMBER VALUE")};
+    }
     QString reason;
     const auto id = memberId(tokens[1], reason);
-    if (!id) return Failure{reason};
+    if (!id) {
+        return Failure{reason};
+    }
     const auto value = Variant::fromLiteral(tokens[2]);
-    if (!value)
+    if (!value) {
         return Failure{
             QStringLiteral("bad value %1 (use an integer, True, False or \"text\")").arg(tokens[2])};
+    }
     const components::InvokeResult result = site_->put(*id, *value);
-    if (!result.ok()) return Failure{result.message};
+    if (!result.ok()) {
+        return Failure{result.message};
+    }
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::get(const Tokens& tokens) {
-    if (tokens.size() != 2) return Failure{QStringLiteral("usage: get MEMBER")};
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: get MEMBER")};
+    }
     QString reason;
     const auto id = memberId(tokens[1], reason);
-    if (!id) return Failure{reason};
+    if (!id) {
+        return Failure{reason};
+    }
     const components::InvokeResult result = site_->get(*id);
-    if (!result.ok()) return Failure{result.message};
+    if (!result.ok()) {
+        return Failure{result.message};
+    }
     output_(QStringLiteral("value %1 = %2").arg(tokens[1], result.value.toLiteral()));
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::call(const Tokens& tokens) {
-    if (tokens.size() < 2) return Failure{QStringLiteral("usage: call MEMBER [ARGUMENT ...]")};
+    if (tokens.size() < 2) {
+        return Failure{QStringLiteral("usage: call MEMBER [ARGUMENT ...]")};
+    }
     QString reason;
     const auto id = memberId(tokens[1], reason);
-    if (!id) return Failure{reason};
+    if (!id) {
+        return Failure{reason};
+    }
     components::Arguments args;
     for (qsizetype i = 2; i < tokens.size(); ++i) {
         const auto value = Variant::fromLiteral(tokens[i]);
-        if (!value) return Failure{QStringLiteral("bad argument %1").arg(tokens[i])};
+        if (!value) {
+            return Failure{QStringLiteral("bad argument %1").arg(tokens[i])};
+        }
         args.push_back(*value);
     }
     const components::InvokeResult result = site_->call(*id, args);
-    if (!result.ok()) return Failure{result.message};
+    if (!result.ok()) {
+        return Failure{result.message};
+    }
     output_(QStringLiteral("result %1 = %2").arg(tokens[1], result.value.toLiteral()));
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::wait(const Tokens& tokens) {
     const auto ms = tokens.size() == 3 ? milliseconds(tokens[2]) : std::nullopt;
-    if (!ms) return Failure{QStringLiteral("usage: wait EVENT MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    if (!ms) {
+        return Failure{QStringLiteral("usage: wait EVENT MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    }
     const QString name = tokens[1];
     if (site_->control() == nullptr || site_->control()->eventInterface().dispIdOf(name) == std::nullopt) {
         return Failure{QStringLiteral("no event named %1").arg(name)};
@@ -231,35 +284,50 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::wait(const Tokens& 
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::sleep(const Tokens& tokens) {
     const auto ms = tokens.size() == 2 ? milliseconds(tokens[1]) : std::nullopt;
-    if (!ms) return Failure{QStringLiteral("usage: sleep MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    if (!ms) {
+        return Failure{QStringLiteral("usage: sleep MILLISECONDS (0 to %1)").arg(kMaxMilliseconds)};
+    }
     events::RunEventsUntil([] { return false; }, std::chrono::milliseconds(*ms));
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& tokens) {
-    if (tokens.size() != 2) return Failure{QStringLiteral("usage: save SETTINGS_FILE")};
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: save SETTINGS_FILE")};
+    }
     const auto path = filePath(tokens[1]);
-    if (!path) return Failure{QStringLiteral("bad file name %1").arg(tokens[1])};
-    if (const auto error = site_->save().saveToFile(*path)) return Failure{*error};
+    if (!path) {
+        return Failure{QStringLiteral("bad file name %1").arg(tokens[1])};
+    }
+    if (const auto error = site_->save().saveToFile(*path)) {
+        return Failure{*error};
+    }
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::destroy(const Tokens& tokens) {
-    if (tokens.size() != 1) return Failure{QStringLiteral("usage: destroy")};
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: destroy")};
+    }
     pageDialog_.reset();
     site_.reset();
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::page(const Tokens& tokens) {
-    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page NAME")};
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: page NAME")};
+    }
     pageDialog_.reset();
     components::Loaded<components::PropertyPageDialog> dialog = site_->makePropertyDialog(controlParent_);
-    if (!dialog)
+    if (!dialog) {
         return Failure{components::loadErrorName(dialog.error) + QLatin1String(": ") + dialog.message};
+    }
     pageDialog_.reset(dialog.object);
     for (components::PropertyPage* candidate : pageDialog_->pages()) {
-        if (candidate->windowTitle() == tokens[1]) page_ = candidate;
+        if (candidate->windowTitle() == tokens[1]) {
+            page_ = candidate;
+        }
     }
     if (!page_) {
         pageDialog_.reset();
@@ -276,36 +344,51 @@ T* ScriptInterpreter::pageChild(const QString& name, QString& reason) const {
         return nullptr;
     }
     T* child = page_->findChild<T*>(name);
-    if (child == nullptr) reason = QStringLiteral("the page has no such control: %1").arg(name);
+    if (child == nullptr) {
+        reason = QStringLiteral("the page has no such control: %1").arg(name);
+    }
     return child;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageSet(const Tokens& tokens) {
-    if (tokens.size() != 3) return Failure{QStringLiteral("usage: page-set CONTROL \"TEXT\"")};
+    if (tokens.size() != 3) {
+        return Failure{QStringLiteral("usage: page-set CONTROL \"TEXT\"")};
+    }
     QString reason;
     auto* box = pageChild<QLineEdit>(tokens[1], reason);
-    if (box == nullptr) return Failure{reason};
+    if (box == nullptr) {
+        return Failure{reason};
+    }
     const auto text = Variant::fromLiteral(tokens[2]);
-    if (!text || text->type() != components::VariantType::Text)
+    if (!text || text->type() != components::VariantType::Text) {
         return Failure{QStringLiteral("bad text %1").arg(tokens[2])};
+    }
     box->setText(text->toText());
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClick(const Tokens& tokens) {
-    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page-click CONTROL")};
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: page-click CONTROL")};
+    }
     QString reason;
     auto* button = pageChild<QAbstractButton>(tokens[1], reason);
-    if (button == nullptr) return Failure{reason};
+    if (button == nullptr) {
+        return Failure{reason};
+    }
     button->click();
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageGet(const Tokens& tokens) {
-    if (tokens.size() != 2) return Failure{QStringLiteral("usage: page-get CONTROL")};
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: page-get CONTROL")};
+    }
     QString reason;
     auto* widget = pageChild<QWidget>(tokens[1], reason);
-    if (widget == nullptr) return Failure{reason};
+    if (widget == nullptr) {
+        return Failure{reason};
+    }
     QString text;
     if (const auto* box = qobject_cast<QLineEdit*>(widget)) {
         text = box->text();
@@ -321,23 +404,34 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageGet(const Token
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageApply(const Tokens& tokens) {
-    if (tokens.size() != 1) return Failure{QStringLiteral("usage: page-apply")};
-    if (!pageDialog_) return Failure{QStringLiteral("no page; use page first")};
-    if (!pageDialog_->applyButton()->isEnabled())
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: page-apply")};
+    }
+    if (!pageDialog_) {
+        return Failure{QStringLiteral("no page; use page first")};
+    }
+    if (!pageDialog_->applyButton()->isEnabled()) {
         return Failure{QStringLiteral("nothing to apply: no page is marked changed")};
+    }
     pageDialog_->applyButton()->click();
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tokens& tokens) {
-    if (tokens.size() != 1) return Failure{QStringLiteral("usage: page-close")};
-    if (!pageDialog_) return Failure{QStringLiteral("no page; use page first")};
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: page-close")};
+    }
+    if (!pageDialog_) {
+        return Failure{QStringLiteral("no page; use page first")};
+    }
     pageDialog_.reset();
     return std::nullopt;
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tokens& tokens) {
-    if (tokens.size() != 1) return Failure{QStringLiteral("usage: soundfont")};
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: soundfont")};
+    }
     // The control's MIDI service names the bank of its last open in this application property (see
     // "The sound bank" in the host guide).
     const QString path = qApp->property("sonarelloSoundFont").toString();

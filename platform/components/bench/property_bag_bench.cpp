@@ -25,7 +25,9 @@ void read(benchmark::State& state, const QByteArray& text, bool accepted) {
     const double before = peakMegabytes();
     for ([[maybe_unused]] auto _ : state) {
         const PropertyBag::ParseResult parsed = PropertyBag::fromUtf8(text);
-        if (parsed.bag.has_value() != accepted) state.SkipWithError(qPrintable(parsed.error));
+        if (parsed.bag.has_value() != accepted) {
+            state.SkipWithError(qPrintable(parsed.error));
+        }
         benchmark::DoNotOptimize(parsed);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());

@@ -48,11 +48,15 @@ class DisplayEnvironment : public ::testing::Test {
   protected:
     void SetUp() override {
         for (std::size_t i = 0; i < kVariables.size(); ++i) {
-            if (qEnvironmentVariableIsSet(kVariables[i])) saved_[i] = qgetenv(kVariables[i]);
+            if (qEnvironmentVariableIsSet(kVariables[i])) {
+                saved_[i] = qgetenv(kVariables[i]);
+            }
         }
     }
     void TearDown() override {
-        for (std::size_t i = 0; i < kVariables.size(); ++i) set(kVariables[i], saved_[i]);
+        for (std::size_t i = 0; i < kVariables.size(); ++i) {
+            set(kVariables[i], saved_[i]);
+        }
     }
     static void set(const char* name, const std::optional<QByteArray>& value) {
         if (value) {
@@ -102,9 +106,15 @@ TEST_F(DisplayProbeTest, FindsWhatQtWouldFindAndNamesWhatItAskedFor) {
          "wayland-1"},
     };
     const auto value = [&](const char* text) -> std::optional<QByteArray> {
-        if (text == nullptr) return std::nullopt;
-        if (std::strcmp(text, "stale") == 0) return stale;
-        if (std::strcmp(text, "absolute") == 0) return absolute;
+        if (text == nullptr) {
+            return std::nullopt;
+        }
+        if (std::strcmp(text, "stale") == 0) {
+            return stale;
+        }
+        if (std::strcmp(text, "absolute") == 0) {
+            return absolute;
+        }
         return QByteArray(text);
     };
     set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -121,7 +131,9 @@ TEST_F(DisplayProbeTest, FindsWhatQtWouldFindAndNamesWhatItAskedFor) {
 
 TEST_F(DisplayProbeTest, AnXServerThatAnswersIsReachableAndStaysSoForTheNextClient) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (xvfb.isEmpty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
     // Started, as X servers are by default, to start itself over whenever its last client leaves.
     QProcess server;
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
@@ -132,7 +144,9 @@ TEST_F(DisplayProbeTest, AnXServerThatAnswersIsReachableAndStaysSoForTheNextClie
     }
     const QByteArray number = server.readLine().trimmed();
     ASSERT_FALSE(number.isEmpty()) << "Xvfb gave no display number";
-    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"}) qunsetenv(name);
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"}) {
+        qunsetenv(name);
+    }
     qputenv("DISPLAY", ':' + number);
     DisplayProbe probe = probeDisplay();
     EXPECT_TRUE(probe.reachable);

@@ -10,22 +10,28 @@ namespace components::testing {
 QString unusedXDisplay() {
     for (int number = 90;; ++number) {
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
             return QStringLiteral(":%1").arg(number);
+        }
     }
 }
 
 void nameAStaleXDisplay() {
     qputenv("DISPLAY", unusedXDisplay().toLocal8Bit());
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) qunsetenv(name);
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+        qunsetenv(name);
+    }
 }
 
 ProgramRun runWithDisplay(const QString& program, const QString& display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM"),
-                                QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE")})
+                                QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE")}) {
         environment.remove(name);
-    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+    }
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, {});

@@ -10,8 +10,12 @@ QByteArray settingsWithDistinctKeys(qsizetype size, qsizetype& lines) {
     text.reserve(size);
     for (lines = 0;; ++lines) {
         QByteArray key;
-        for (qsizetype n = lines; key.isEmpty() || n > 0; n /= kBase) key.prepend(kDigits[n % kBase]);
-        if (text.size() + key.size() + 3 > size) return text;
+        for (qsizetype n = lines; key.isEmpty() || n > 0; n /= kBase) {
+            key.prepend(kDigits[n % kBase]);
+        }
+        if (text.size() + key.size() + 3 > size) {
+            return text;
+        }
         text += key + "=1\n";
     }
 }

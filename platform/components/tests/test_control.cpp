@@ -11,7 +11,9 @@ const QUuid kDispatchIid{0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x5
 const QUuid kEventsIid{0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x04};
 
 MemberInfo property(const char* name, DispId id, MemberKind kind, VariantType type) {
-    if (kind == MemberKind::PropertyGet) return {QString::fromLatin1(name), kind, id, {}, type, false, {}};
+    if (kind == MemberKind::PropertyGet) {
+        return {QString::fromLatin1(name), kind, id, {}, type, false, {}};
+    }
     return {QString::fromLatin1(name), kind,  id, {{QStringLiteral("value"), type, false}},
             VariantType::Empty,        false, {}};
 }

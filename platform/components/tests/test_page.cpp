@@ -12,14 +12,18 @@ TestPage::TestPage(QWidget* parent) : PropertyPage(parent), edit(new QLineEdit(t
 
 void TestPage::SelectionChanged() {
     const QList<Control*> selection = selectedControls();
-    if (selection.isEmpty()) return;
+    if (selection.isEmpty()) {
+        return;
+    }
     Arguments none;
     edit->setText(selection.front()->invoke(u"Label", MemberKind::PropertyGet, none).value.toText());
 }
 
 void TestPage::ApplyChanges() {
     const QList<Control*> selection = selectedControls();
-    if (selection.isEmpty()) return;
+    if (selection.isEmpty()) {
+        return;
+    }
     Arguments text{edit->text()};
     selection.front()->invoke(u"Label", MemberKind::PropertyPut, text);
 }

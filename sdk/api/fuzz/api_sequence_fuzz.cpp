@@ -82,7 +82,9 @@ class Script {
     int pick(int count) { return byte() % count; }
     std::string bytes(std::size_t count) {
         std::string taken;
-        while (taken.size() < count && !done()) taken.push_back(static_cast<char>(byte()));
+        while (taken.size() < count && !done()) {
+            taken.push_back(static_cast<char>(byte()));
+        }
         return taken;
     }
 
@@ -128,19 +130,27 @@ class HeapCount {
     void start() { counting_ = true; }
     void stop() {
         counting_ = false;
-        if (creates_ < nextCheck_) return;
+        if (creates_ < nextCheck_) {
+            return;
+        }
         const long growth = blocks_ - blocksAtCheck_;
         growingChecks_ = growth >= kCreatesPerCheck ? growingChecks_ + 1 : 0;
-        if (growingChecks_ >= 2) fail("memory grows with every instance created");
+        if (growingChecks_ >= 2) {
+            fail("memory grows with every instance created");
+        }
         blocksAtCheck_ = blocks_;
         nextCheck_ = creates_ + kCreatesPerCheck;
     }
     void created() { ++creates_; }
     static void onMalloc(const volatile void* /*block*/, std::size_t /*size*/) {
-        if (scripts().counting_) ++scripts().blocks_;
+        if (scripts().counting_) {
+            ++scripts().blocks_;
+        }
     }
     static void onFree(const volatile void* /*block*/) {
-        if (scripts().counting_) --scripts().blocks_;
+        if (scripts().counting_) {
+            --scripts().blocks_;
+        }
     }
 
   private:
@@ -195,12 +205,18 @@ class EveryHandle {
   public:
     // False when `handle` was given before. Once the table is half full, handles go unchecked.
     bool add(const sonarello_player* handle) {
-        if (count_ >= slots_.size() / 2) return true;
+        if (count_ >= slots_.size() / 2) {
+            return true;
+        }
         const auto value = reinterpret_cast<std::uintptr_t>(handle);
         for (std::size_t i = std::hash<std::uintptr_t>{}(value) % slots_.size();;
              i = (i + 1) % slots_.size()) {
-            if (slots_[i] == value) return false;
-            if (slots_[i] != 0) continue;
+            if (slots_[i] == value) {
+                return false;
+            }
+            if (slots_[i] != 0) {
+                continue;
+            }
             slots_[i] = value;
             ++count_;
             return true;
@@ -224,8 +240,12 @@ class Host {
     Host& operator=(const Host&) = delete;
     ~Host() {
         for (Instance& instance : instances_) {
-            if (!instance.alive) continue;
-            if (sonarello_destroy(instance.handle) != SONARELLO_OK) fail("a live instance did not destroy");
+            if (!instance.alive) {
+                continue;
+            }
+            if (sonarello_destroy(instance.handle) != SONARELLO_OK) {
+                fail("a live instance did not destroy");
+            }
             forget(instance);
         }
         sonarello_process_events(0);
@@ -236,21 +256,29 @@ class Host {
     void run() {
         const std::string settings = "Filename = \"" + files().missing + "\"\n";
         create(0, SONARELLO_PROG_ID, settings.c_str());
-        for (int steps = 0; steps < kMaxSteps && !script_.done(); ++steps) step();
+        for (int steps = 0; steps < kMaxSteps && !script_.done(); ++steps) {
+            step();
+        }
     }
 
     void eventCallback(sonarello_player* player, const char* name, sonarello_value* args, std::int32_t argc) {
         checkCalledBack(player);
-        if (name == nullptr || argc < 0 || (argc > 0 && args == nullptr)) fail("a malformed event");
+        if (name == nullptr || argc < 0 || (argc > 0 && args == nullptr)) {
+            fail("a malformed event");
+        }
         const Frame frame{++lastFrame_, args, argc};
         frames_.push_back(frame);
         hold(name, player, frame.id);
-        for (std::int32_t i = 0; i < argc; ++i) hold(args[i], player, frame.id);
+        for (std::int32_t i = 0; i < argc; ++i) {
+            hold(args[i], player, frame.id);
+        }
         callbackSteps(3);
         frames_.pop_back();
         // From here the callback's texts live as any other: until the next call on the instance.
         for (Held& held : held_) {
-            if (held.frame != frame.id) continue;
+            if (held.frame != frame.id) {
+                continue;
+            }
             held.frame = 0;
             held.calls = callsOn(held.owner);
         }
@@ -304,9 +332,12 @@ class Host {
                 {'a', Step::ChangeArgument},
             };
             std::array<Step, 64> table{};
-            for (std::size_t i = 0; i < table.size(); ++i)
+            for (std::size_t i = 0; i < table.size(); ++i) {
                 table[i] = static_cast<Step>(i % std::size(letters));
-            for (const auto& [letter, step] : letters) table[static_cast<std::uint8_t>(letter) % 64] = step;
+            }
+            for (const auto& [letter, step] : letters) {
+                table[static_cast<std::uint8_t>(letter) % 64] = step;
+            }
             return table;
         }();
         return steps[byte % steps.size()];
@@ -370,8 +401,11 @@ class Host {
     sonarello_player* slot() { return slots_[script_.pick(kSlots)]; }
 
     Instance* find(const sonarello_player* handle) {
-        for (Instance& instance : instances_)
-            if (instance.handle == handle) return &instance;
+        for (Instance& instance : instances_) {
+            if (instance.handle == handle) {
+                return &instance;
+            }
+        }
         return nullptr;
     }
 
@@ -383,60 +417,88 @@ class Host {
     // Counts a call on `handle`, its arguments chosen; whether the handle names a live instance.
     bool before(const sonarello_player* handle) {
         Instance* instance = find(handle);
-        if (instance == nullptr || !instance->alive) return false;
+        if (instance == nullptr || !instance->alive) {
+            return false;
+        }
         ++instance->calls;
         return true;
     }
     // Checks what the call gave: a destroyed or null handle fails with SONARELLO_E_DESTROYED.
     static void after(bool live, std::int32_t code) {
-        if (!live && code != SONARELLO_E_DESTROYED)
+        if (!live && code != SONARELLO_E_DESTROYED) {
             fail("a call with a destroyed or null handle did not fail with SONARELLO_E_DESTROYED");
-        if (code != SONARELLO_OK && sonarello_last_error()[0] == '\0') fail("a failure without a reason");
+        }
+        if (code != SONARELLO_OK && sonarello_last_error()[0] == '\0') {
+            fail("a failure without a reason");
+        }
     }
 
     void checkCalledBack(const sonarello_player* player) {
         const Instance* instance = find(player);
-        if (instance == nullptr || !instance->alive) fail("a callback ran for a destroyed instance");
+        if (instance == nullptr || !instance->alive) {
+            fail("a callback ran for a destroyed instance");
+        }
     }
 
     void callbackSteps(int most) {
-        if (static_cast<int>(frames_.size()) + depth_ > kMaxDepth) return;
+        if (static_cast<int>(frames_.size()) + depth_ > kMaxDepth) {
+            return;
+        }
         ++depth_;
         const int count = script_.pick(most + 1);
-        for (int i = 0; i < count && !script_.done(); ++i) step();
+        for (int i = 0; i < count && !script_.done(); ++i) {
+            step();
+        }
         --depth_;
     }
 
     bool valid(const Held& held) const {
-        for (const Frame& frame : frames_)
-            if (frame.id == held.frame) return true;
-        for (const Instance& instance : instances_)
-            if (instance.handle == held.owner) return instance.alive && instance.calls == held.calls;
+        for (const Frame& frame : frames_) {
+            if (frame.id == held.frame) {
+                return true;
+            }
+        }
+        for (const Instance& instance : instances_) {
+            if (instance.handle == held.owner) {
+                return instance.alive && instance.calls == held.calls;
+            }
+        }
         return false;
     }
 
     void hold(const char* text, sonarello_player* owner, int frame = 0) {
-        if (text == nullptr) fail("a null text handed out");
-        if (held_.size() == kMaxHeld) held_.pop_front();
+        if (text == nullptr) {
+            fail("a null text handed out");
+        }
+        if (held_.size() == kMaxHeld) {
+            held_.pop_front();
+        }
         held_.push_back({text, text, owner, callsOn(owner), frame});
     }
     void hold(const sonarello_value& value, sonarello_player* owner, int frame = 0) {
-        if (value.type == SONARELLO_TEXT) hold(value.text, owner, frame);
+        if (value.type == SONARELLO_TEXT) {
+            hold(value.text, owner, frame);
+        }
     }
 
     // Every text still valid reads as it did when handed out.
     void checkHeld() {
-        for (const Held& held : held_)
-            if (valid(held) && std::strcmp(held.text, held.copy.c_str()) != 0) fail("a valid text changed");
+        for (const Held& held : held_) {
+            if (valid(held) && std::strcmp(held.text, held.copy.c_str()) != 0) {
+                fail("a valid text changed");
+            }
+        }
     }
 
     // A text handed out and still valid (`lasting`: given to the callback running now), or null
     // when there is none.
     const char* heldText(bool lasting = false) {
         std::vector<const char*> usable;
-        for (const Held& held : held_)
-            if (lasting ? !frames_.empty() && held.frame == frames_.back().id : valid(held))
+        for (const Held& held : held_) {
+            if (lasting ? !frames_.empty() && held.frame == frames_.back().id : valid(held)) {
                 usable.push_back(held.text);
+            }
+        }
         return usable.empty() ? nullptr : usable[script_.pick(static_cast<int>(usable.size()))];
     }
 
@@ -449,7 +511,9 @@ class Host {
                 return files().broken.c_str();
             case 1: {
                 std::string name = files().missing;
-                for (const char c : script_.bytes(script_.pick(8))) name += static_cast<char>('a' + c % 26);
+                for (const char c : script_.bytes(script_.pick(8))) {
+                    name += static_cast<char>('a' + c % 26);
+                }
                 return ownText(name);
             }
             case 2:
@@ -477,7 +541,9 @@ class Host {
             case 4:
                 return {SONARELLO_INT32, static_cast<std::int8_t>(script_.byte()) * 100000, nullptr};
             case 5:
-                if (const char* text = heldText(lasting)) return {SONARELLO_TEXT, 0, text};
+                if (const char* text = heldText(lasting)) {
+                    return {SONARELLO_TEXT, 0, text};
+                }
                 return {SONARELLO_TEXT, 0, freshText()};
             case 6:
                 return {SONARELLO_TEXT, 0, freshText()};
@@ -489,8 +555,11 @@ class Host {
 
     // A member's name, or a text handed out given back as one.
     const char* name(const Member& member) {
-        if (script_.pick(8) == 0)
-            if (const char* text = heldText()) return text;
+        if (script_.pick(8) == 0) {
+            if (const char* text = heldText()) {
+                return text;
+            }
+        }
         return member.name;
     }
 
@@ -503,17 +572,28 @@ class Host {
             case 2:
                 return ownText(script_.bytes(script_.pick(64)));
             case 3:
-                if (const char* text = heldText()) return text;
+                if (const char* text = heldText()) {
+                    return text;
+                }
                 return "";
             default: {
                 const int parts = script_.byte();
                 std::string text;
-                if (parts & 1) text += "Repeat = True\n";
-                if (parts & 2)
+                if (parts & 1) {
+                    text += "Repeat = True\n";
+                }
+                if (parts & 2) {
                     text += "From = " + std::to_string(static_cast<std::int8_t>(script_.byte())) + "\n";
-                if (parts & 4) text += "Enabled = False\n";
-                if (parts & 8) text += "Filename = \"" + files().missing + "\"\n";
-                if (parts & 16) text += "_extentx = 10\n";
+                }
+                if (parts & 4) {
+                    text += "Enabled = False\n";
+                }
+                if (parts & 8) {
+                    text += "Filename = \"" + files().missing + "\"\n";
+                }
+                if (parts & 16) {
+                    text += "_extentx = 10\n";
+                }
                 return ownText(text);
             }
         }
@@ -528,15 +608,23 @@ class Host {
 
     void create(int slot, const char* className, const char* settingsText) {
         int live = 0;
-        for (const Instance& instance : instances_) live += instance.alive ? 1 : 0;
-        if (live >= kMaxLive) return;
+        for (const Instance& instance : instances_) {
+            live += instance.alive ? 1 : 0;
+        }
+        if (live >= kMaxLive) {
+            return;
+        }
         sonarello_player* handle = nullptr;
         const std::int32_t code = sonarello_create(className, settingsText, &handle);
         if (code != SONARELLO_OK) {
-            if (handle != nullptr) fail("a failed create gave a handle");
+            if (handle != nullptr) {
+                fail("a failed create gave a handle");
+            }
             return;
         }
-        if (handle == nullptr || !everyHandle().add(handle)) fail("a handle was given twice");
+        if (handle == nullptr || !everyHandle().add(handle)) {
+            fail("a handle was given twice");
+        }
         HeapCount::scripts().created();
         instances_.push_back({handle, true, 0, new UserData{this, handle}});
         slots_[slot] = handle;
@@ -547,12 +635,17 @@ class Host {
     void keepPlaybackLight(sonarello_player* handle) {
         before(handle);
         sonarello_value name{};
-        if (sonarello_get(handle, SONARELLO_DISPID_FILENAME, &name) != SONARELLO_OK) fail("no file name");
-        if (staysLight(name.text)) return;
+        if (sonarello_get(handle, SONARELLO_DISPID_FILENAME, &name) != SONARELLO_OK) {
+            fail("no file name");
+        }
+        if (staysLight(name.text)) {
+            return;
+        }
         const sonarello_value missing{SONARELLO_TEXT, 0, files().missing.c_str()};
         before(handle);
-        if (sonarello_put(handle, SONARELLO_DISPID_FILENAME, &missing) != SONARELLO_OK)
+        if (sonarello_put(handle, SONARELLO_DISPID_FILENAME, &missing) != SONARELLO_OK) {
             fail("no new file name");
+        }
     }
 
     void forget(Instance& instance) {
@@ -566,8 +659,12 @@ class Host {
         const std::int32_t code = sonarello_destroy(handle);
         after(live, code);
         Instance* instance = find(handle);
-        if (instance == nullptr || !instance->alive) return;
-        if (code != SONARELLO_OK) fail("a live instance did not destroy");
+        if (instance == nullptr || !instance->alive) {
+            return;
+        }
+        if (code != SONARELLO_OK) {
+            fail("a live instance did not destroy");
+        }
         forget(*instance);
     }
 
@@ -579,7 +676,9 @@ class Host {
         const std::int32_t code = byName ? sonarello_get_by_name(handle, memberName, &result)
                                          : sonarello_get(handle, member.dispid, &result);
         after(live, code);
-        if (code == SONARELLO_OK) hold(result, handle);
+        if (code == SONARELLO_OK) {
+            hold(result, handle);
+        }
     }
 
     void put(sonarello_player* handle, bool byName) {
@@ -588,8 +687,9 @@ class Host {
         sonarello_value argument = value();
         // The file name must not name a file that plays: a text handed out may be any text.
         if (member.dispid == SONARELLO_DISPID_FILENAME && argument.type == SONARELLO_TEXT &&
-            argument.text != nullptr && !staysLight(argument.text))
+            argument.text != nullptr && !staysLight(argument.text)) {
             argument.text = files().missing.c_str();
+        }
         const bool live = before(handle);
         const std::int32_t code = byName ? sonarello_put_by_name(handle, memberName, &argument)
                                          : sonarello_put(handle, member.dispid, &argument);
@@ -607,7 +707,9 @@ class Host {
             args = frames_.back().args;
             argc = frames_.back().argc;
         } else {
-            for (std::int32_t i = 0; i < argc; ++i) own.push_back(value());
+            for (std::int32_t i = 0; i < argc; ++i) {
+                own.push_back(value());
+            }
             args = own.empty() ? nullptr : own.data();
         }
         const std::vector<sonarello_value> given = own;
@@ -616,11 +718,16 @@ class Host {
         const std::int32_t code = byName ? sonarello_call_by_name(handle, memberName, args, argc, &result)
                                          : sonarello_call(handle, member.dispid, args, argc, &result);
         after(live, code);
-        if (code != SONARELLO_OK) return;
+        if (code != SONARELLO_OK) {
+            return;
+        }
         hold(result, handle);
         // By-reference arguments come back as new texts.
-        for (std::size_t i = 0; i < own.size(); ++i)
-            if (own[i].type == SONARELLO_TEXT && own[i].text != given[i].text) hold(own[i], handle);
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (own[i].type == SONARELLO_TEXT && own[i].text != given[i].text) {
+                hold(own[i], handle);
+            }
+        }
     }
 
     void wait(sonarello_player* handle) {
@@ -629,14 +736,20 @@ class Host {
         const bool live = before(handle);
         const std::int32_t code = sonarello_wait_event(handle, timeout, &event);
         after(live, code);
-        if (code != SONARELLO_OK) return;
+        if (code != SONARELLO_OK) {
+            return;
+        }
         hold(event.name, handle);
-        for (std::int32_t i = 0; i < event.argc; ++i) hold(event.args[i], handle);
+        for (std::int32_t i = 0; i < event.argc; ++i) {
+            hold(event.args[i], handle);
+        }
     }
 
     void loopTurn() {
         const std::int32_t code = sonarello_process_events(0);
-        if ((code == SONARELLO_OK) != (depth_ == 0)) fail("a loop turn inside a callback, or none outside");
+        if ((code == SONARELLO_OK) != (depth_ == 0)) {
+            fail("a loop turn inside a callback, or none outside");
+        }
     }
 
     void setCallbacks(sonarello_player* handle, bool event) {
@@ -655,7 +768,9 @@ class Host {
         const bool live = before(handle);
         const std::int32_t code = sonarello_save_settings(handle, &text);
         after(live, code);
-        if (code == SONARELLO_OK) hold(text, handle);
+        if (code == SONARELLO_OK) {
+            hold(text, handle);
+        }
     }
 
     void dispidOf(sonarello_player* handle) {
@@ -672,10 +787,14 @@ class Host {
         const std::uint32_t outcomes[] = {mci::kNotifySuccessful, mci::kNotifyAborted, mci::kNotifyFailure};
         const std::uint32_t outcome = outcomes[script_.pick(3)];
         const Instance* instance = find(handle);
-        if (depth_ > 0 || instance == nullptr || !instance->alive) return;
+        if (depth_ > 0 || instance == nullptr || !instance->alive) {
+            return;
+        }
         void* widget = nullptr;
         before(handle);
-        if (sonarello_widget(handle, &widget) != SONARELLO_OK) fail("no window for a live instance");
+        if (sonarello_widget(handle, &widget) != SONARELLO_OK) {
+            fail("no window for a live instance");
+        }
         auto* window = static_cast<QWidget*>(widget);
         components::callWindowProc(components::windowProc(*window), window, mci::kMciNotifyMessage, outcome,
                                    0);
@@ -685,7 +804,9 @@ class Host {
     void changeArgument() {
         const int index = script_.pick(2);
         const sonarello_value changed = value(true);
-        if (frames_.empty() || index >= frames_.back().argc) return;
+        if (frames_.empty() || index >= frames_.back().argc) {
+            return;
+        }
         frames_.back().args[index] = changed;
     }
 
@@ -702,13 +823,17 @@ class Host {
 void onEvent(void* userData, sonarello_player* player, std::int32_t /*id*/, const char* name,
              sonarello_value* args, std::int32_t argc) {
     const UserData& data = *static_cast<const UserData*>(userData);
-    if (data.handle != player) fail("an event callback with another instance's user data");
+    if (data.handle != player) {
+        fail("an event callback with another instance's user data");
+    }
     data.host->eventCallback(player, name, args, argc);
 }
 
 void onWakeUp(void* userData, sonarello_player* player) {
     const UserData& data = *static_cast<const UserData*>(userData);
-    if (data.handle != player) fail("a wake-up callback with another instance's user data");
+    if (data.handle != player) {
+        fail("a wake-up callback with another instance's user data");
+    }
     data.host->wakeUpCallback(player);
 }
 

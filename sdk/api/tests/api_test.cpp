@@ -45,8 +45,12 @@ void hear(void* userData, sonarello_player* player, std::int32_t id, const char*
             args[1] = {SONARELLO_TEXT, 0, heard.newText};
         }
     }
-    if (heard.aboutInside) heard.aboutResult = sonarello_call_by_name(player, "About", nullptr, 0, nullptr);
-    if (heard.destroyInside) heard.destroyResult = sonarello_destroy(player);
+    if (heard.aboutInside) {
+        heard.aboutResult = sonarello_call_by_name(player, "About", nullptr, 0, nullptr);
+    }
+    if (heard.destroyInside) {
+        heard.destroyResult = sonarello_destroy(player);
+    }
 }
 
 void wake(void* userData, sonarello_player* /*player*/) { ++static_cast<Heard*>(userData)->wakeups; }
@@ -259,7 +263,9 @@ void keep(void* userData, sonarello_player* player, std::int32_t /*id*/, const c
           sonarello_value* args, std::int32_t argc) {
     auto& kept = *static_cast<Kept*>(userData);
     kept.name = name;
-    if (argc != 2) return;
+    if (argc != 2) {
+        return;
+    }
     kept.message = args[1].text;
     // Calls on its own instance let none of the callback's texts go: its message becomes the file
     // name, which is then read twice.
@@ -292,7 +298,9 @@ TEST_F(Api, CallbackTextsLiveThroughItsCallsAndUntilTheNextCall) {
 void raiseAgainWithOwnArguments(void* userData, sonarello_player* player, std::int32_t /*id*/,
                                 const char* /*name*/, sonarello_value* args, std::int32_t argc) {
     auto& depth = *static_cast<int*>(userData);
-    if (argc != 2 || ++depth > 1) return;
+    if (argc != 2 || ++depth > 1) {
+        return;
+    }
     args[1] = text("raised again");
     sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, argc, nullptr);
     const sonarello_value name = text("/music/later.mid");
@@ -373,9 +381,10 @@ TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {
             sonarello_show_about(gone),
             sonarello_widget(gone, &widget),
         };
-        for (std::size_t i = 0; i < std::size(codes); ++i)
+        for (std::size_t i = 0; i < std::size(codes); ++i) {
             EXPECT_EQ(codes[i], SONARELLO_E_DESTROYED)
                 << (gone != nullptr ? "destroyed" : "null") << ", call " << i;
+        }
         EXPECT_STREQ(sonarello_last_error(), "the instance has been destroyed");
     }
     // A new instance never takes the old handle.

@@ -133,12 +133,16 @@ TEST(CppLayer, HandlerChangesByReferenceArgumentsAndTheQueueKeepsThem) {
 TEST(CppLayer, AnEventRaisedInsideAHandlerIsQueuedBeforeTheOneBeingHandled) {
     sonarello::Player player;
     player.onEvent([&](const sonarello::Event& event, std::vector<sonarello::Value>& /*args*/) {
-        if (event.id == SONARELLO_EVENT_MIDIERROR) player.call(SONARELLO_DISPID_RAISECOMPLETED);
+        if (event.id == SONARELLO_EVENT_MIDIERROR) {
+            player.call(SONARELLO_DISPID_RAISECOMPLETED);
+        }
     });
     std::vector<sonarello::Value> args{7, "seven"};
     player.call("RaiseError", args);
     std::vector<std::string> queued;
-    while (const std::optional<sonarello::Event> event = player.waitEvent(0ms)) queued.push_back(event->name);
+    while (const std::optional<sonarello::Event> event = player.waitEvent(0ms)) {
+        queued.push_back(event->name);
+    }
     EXPECT_EQ(queued, (std::vector<std::string>{"Completed", "MidiError"}));
 }
 

@@ -17,13 +17,17 @@ std::atomic<long> liveBlocks{0};
 
 void* operator new(std::size_t size) {
     void* block = std::malloc(size > 0 ? size : 1);
-    if (block == nullptr) throw std::bad_alloc();
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
     ++liveBlocks;
     return block;
 }
 
 void operator delete(void* block) noexcept {
-    if (block == nullptr) return;
+    if (block == nullptr) {
+        return;
+    }
     --liveBlocks;
     std::free(block);
 }
@@ -46,9 +50,13 @@ TEST(Handles, AreNeverGivenTwiceAndKeepNothingOnceDestroyed) {
     constexpr int kInstances = 400;
     std::vector<sonarello_player*> handles;
     handles.reserve(kWarmUp + kInstances);  // so that the list itself adds no block while counted
-    for (int i = 0; i < kWarmUp; ++i) handles.push_back(createAndDestroy());
+    for (int i = 0; i < kWarmUp; ++i) {
+        handles.push_back(createAndDestroy());
+    }
     const long before = liveBlocks;
-    for (int i = 0; i < kInstances; ++i) handles.push_back(createAndDestroy());
+    for (int i = 0; i < kInstances; ++i) {
+        handles.push_back(createAndDestroy());
+    }
     const long kept = liveBlocks - before;
     EXPECT_EQ(std::set<sonarello_player*>(handles.begin(), handles.end()).size(), handles.size());
     // Nothing per instance: a block kept for each handle would show as at least one per instance.

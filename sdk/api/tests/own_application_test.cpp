@@ -8,7 +8,9 @@ namespace {
 
 void countCompleted(void* userData, sonarello_player*, std::int32_t id, const char*, sonarello_value*,
                     std::int32_t) {
-    if (id == SONARELLO_EVENT_COMPLETED) ++*static_cast<int*>(userData);
+    if (id == SONARELLO_EVENT_COMPLETED) {
+        ++*static_cast<int*>(userData);
+    }
 }
 
 // The command line a host's application is made with.

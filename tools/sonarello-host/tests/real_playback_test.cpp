@@ -28,8 +28,9 @@ constexpr int kOutputBufferMilliseconds = 2 * 2048 * 1000 / 44100 + 1;
 void writeSong(const QString& path) {
     TrackWriter track;
     track.tempo(0, 500000).program(0, 0, 0);
-    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}})
+    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}}) {
         track.noteOn(0, 0, key, 110).noteOff(96, 0, key);
+    }
     track.endOfTrack();
     mci::testing::writeFile(path.toStdString(), mci::testing::midiFile(96, {track}));
 }
@@ -37,7 +38,9 @@ void writeSong(const QString& path) {
 // The RMS of the 16-bit samples after a WAV header, on a 0..1 scale.
 double rmsOfWav(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0.0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0.0;
+    }
     const QByteArray bytes = file.readAll();
     constexpr qsizetype kHeader = 44;
     double sum = 0.0;
@@ -55,7 +58,9 @@ class RealPlayback : public ::testing::Test {
   protected:
     void SetUp() override {
         const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
+        if (pulseaudio.isEmpty()) {
+            GTEST_SKIP() << "pulseaudio is not installed";
+        }
         ASSERT_TRUE(dir.isValid());
         const QString runtime = dir.filePath(QStringLiteral("pa"));
         QDir().mkpath(runtime);
@@ -86,9 +91,13 @@ class RealPlayback : public ::testing::Test {
 
     void TearDown() override {
         for (QProcess* process : {&recorder, &server}) {
-            if (process->state() == QProcess::NotRunning) continue;
+            if (process->state() == QProcess::NotRunning) {
+                continue;
+            }
             process->terminate();
-            if (!process->waitForFinished(5000)) process->kill();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+            }
             process->waitForFinished();
         }
     }
@@ -104,7 +113,9 @@ class RealPlayback : public ::testing::Test {
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(path)) {
-            if (waited.elapsed() > 20000) return false;
+            if (waited.elapsed() > 20000) {
+                return false;
+            }
             QThread::msleep(50);
         }
         return true;
@@ -118,8 +129,9 @@ class RealPlayback : public ::testing::Test {
         clock.start();
         std::vector<std::pair<QString, qint64>> lines;
         QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] {
-            while (host.canReadLine())
+            while (host.canReadLine()) {
                 lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+            }
         });
         host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),
                    {QStringLiteral("--script"), QStringLiteral("-")});
@@ -127,8 +139,9 @@ class RealPlayback : public ::testing::Test {
         host.write(script.toUtf8());
         host.closeWriteChannel();
         EXPECT_TRUE(host.waitForFinished(60000));
-        while (host.canReadLine())
+        while (host.canReadLine()) {
             lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
+        }
         exitCode = host.exitCode();
         return lines;
     }
@@ -163,7 +176,9 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
                                               "destroy\n")
                                    .arg(settings, song, dir.filePath(QStringLiteral("missing.mid"))));
     QStringList texts;
-    for (const auto& line : lines) texts << line.first;
+    for (const auto& line : lines) {
+        texts << line.first;
+    }
     ASSERT_EQ(texts.size(), 9) << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts[0], QStringLiteral("changed Filename"));
     EXPECT_EQ(texts[1], QStringLiteral("result 0x60030005 = 0"));
@@ -206,7 +221,9 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
                                               "destroy\n")
                                    .arg(song));
     QStringList texts;
-    for (const auto& line : lines) texts << line.first;
+    for (const auto& line : lines) {
+        texts << line.first;
+    }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("value cmdPreview = \"&Stop Preview\""),
                                   QStringLiteral("changed Filename"),
                                   QStringLiteral("value FileName = \"%1\"").arg(song)}));
@@ -226,7 +243,9 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
         SCOPED_TRACE(song.what);
         const QString path = dir.filePath(QString::fromUtf8(song.fileName.data(), song.fileName.size()));
         mci::testing::writeFile(path.toStdString(), song.song);
-        if (song.onOrganOnlyBank) environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), organOnly);
+        if (song.onOrganOnlyBank) {
+            environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), organOnly);
+        }
         const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
                                                   "put FileName \"%1\"\n"
                                                   "call MidiPlay\n"
@@ -242,7 +261,9 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
                                        .arg(path));
         environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
         QStringList texts;
-        for (const auto& line : lines) texts << line.first;
+        for (const auto& line : lines) {
+            texts << line.first;
+        }
         ASSERT_EQ(texts.size(), 10) << texts.join(u'\n').toStdString();
         const QStringList expected{
             QStringLiteral("changed Filename"),    QStringLiteral("result MidiPlay = 0"),
@@ -298,7 +319,9 @@ TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
                                                   "destroy\n")
                                        .arg(song));
         QStringList texts;
-        for (const auto& line : lines) texts << line.first;
+        for (const auto& line : lines) {
+            texts << line.first;
+        }
         EXPECT_EQ(texts, (QStringList{QStringLiteral("soundfont none"), QStringLiteral("changed Filename"),
                                       QStringLiteral("result MidiPlay = 0"),
                                       QStringLiteral("soundfont \"%1\"").arg(used),

@@ -58,11 +58,14 @@ class Script : public EngineTest, public ::testing::WithParamInterface<ScriptCas
 
 TEST_P(Script, PrintsOneLinePerResultEventAndNotification) {
     const ScriptCase& c = GetParam();
-    if (std::string(c.name).find("Error") != std::string::npos) service.results["open"] = 275;
+    if (std::string(c.name).find("Error") != std::string::npos) {
+        service.results["open"] = 275;
+    }
     const auto [lines, ok] = run(QString::fromUtf8(c.script));
     QStringList expected;
-    for (const char* line : c.output)
+    for (const char* line : c.output) {
         expected << QString(QString::fromUtf8(line)).replace(QLatin1String("%DIR%"), dir.path());
+    }
     EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_EQ(ok, c.ok);
 }

@@ -40,7 +40,9 @@ class Error : public std::runtime_error {
 };
 
 inline void check(std::int32_t code) {
-    if (code != SONARELLO_OK) throw Error(code, sonarello_last_error());
+    if (code != SONARELLO_OK) {
+        throw Error(code, sonarello_last_error());
+    }
 }
 
 // The library's version, "3.0.0".
@@ -51,7 +53,9 @@ namespace detail {
 // cut to that rather than wrapped.
 inline std::int32_t timeoutMs(std::chrono::milliseconds timeout) {
     using Limits = std::numeric_limits<std::int32_t>;
-    if (timeout.count() < 0) return -1;
+    if (timeout.count() < 0) {
+        return -1;
+    }
     return timeout.count() > Limits::max() ? Limits::max() : static_cast<std::int32_t>(timeout.count());
 }
 }  // namespace detail
@@ -93,7 +97,9 @@ class Value {
         return {type_, number_, type_ == SONARELLO_TEXT ? text_.c_str() : nullptr};
     }
     static Value fromRaw(const sonarello_value& raw) {
-        if (raw.type == SONARELLO_TEXT) return {raw.text != nullptr ? raw.text : ""};
+        if (raw.type == SONARELLO_TEXT) {
+            return {raw.text != nullptr ? raw.text : ""};
+        }
         return {raw.type, raw.number};
     }
 
@@ -125,7 +131,9 @@ class Player {
         check(sonarello_create(className.c_str(), settings ? settings->c_str() : nullptr, &handle_));
     }
     ~Player() {
-        if (handle_ != nullptr) sonarello_destroy(handle_);
+        if (handle_ != nullptr) {
+            sonarello_destroy(handle_);
+        }
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -210,10 +218,14 @@ class Player {
     std::optional<Event> waitEvent(std::chrono::milliseconds timeout) {
         sonarello_event raw{};
         const std::int32_t code = sonarello_wait_event(handle_, detail::timeoutMs(timeout), &raw);
-        if (code == SONARELLO_E_TIMEOUT) return std::nullopt;
+        if (code == SONARELLO_E_TIMEOUT) {
+            return std::nullopt;
+        }
         check(code);
         Event event{raw.id, raw.name, {}};
-        for (std::int32_t i = 0; i < raw.argc; ++i) event.args.push_back(Value::fromRaw(raw.args[i]));
+        for (std::int32_t i = 0; i < raw.argc; ++i) {
+            event.args.push_back(Value::fromRaw(raw.args[i]));
+        }
         return event;
     }
 
@@ -232,10 +244,14 @@ class Player {
     Value invoke(std::vector<Value>& args, Invoke invokeRaw) {
         std::vector<sonarello_value> raw;
         raw.reserve(args.size());
-        for (const Value& arg : args) raw.push_back(arg.raw());
+        for (const Value& arg : args) {
+            raw.push_back(arg.raw());
+        }
         sonarello_value result{};
         check(invokeRaw(raw.data(), static_cast<std::int32_t>(raw.size()), &result));
-        for (std::size_t i = 0; i < args.size(); ++i) args[i] = Value::fromRaw(raw[i]);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            args[i] = Value::fromRaw(raw[i]);
+        }
         return Value::fromRaw(result);
     }
 
@@ -246,13 +262,16 @@ class Player {
             // texts handed back live on in `kept` until the library has copied them.
             const EventHandler function = *static_cast<EventHandler*>(userData);
             Event event{id, name, {}};
-            for (std::int32_t i = 0; i < argc; ++i) event.args.push_back(Value::fromRaw(args[i]));
+            for (std::int32_t i = 0; i < argc; ++i) {
+                event.args.push_back(Value::fromRaw(args[i]));
+            }
             std::vector<Value> changed = event.args;
             function(event, changed);
             thread_local std::vector<Value> kept;
             kept = std::move(changed);
-            for (std::size_t i = 0; i < static_cast<std::size_t>(argc) && i < kept.size(); ++i)
+            for (std::size_t i = 0; i < static_cast<std::size_t>(argc) && i < kept.size(); ++i) {
                 args[i] = kept[i].raw();
+            }
         } catch (...) {
             // An exception cannot cross the C library; the event goes on unchanged.
         }
