@@ -27,13 +27,24 @@ TextStore& HandedOut::Call::resultsWrittenInto(const sonarello_value* args) {
     return owner != nullptr ? *owner : results();
 }
 
+HandedOut::HandedOut() { everyInstance().push_back(this); }
+
+HandedOut::~HandedOut() { std::erase(everyInstance(), this); }
+
+std::vector<HandedOut*>& HandedOut::everyInstance() {
+    static std::vector<HandedOut*> handedOuts;
+    return handedOuts;
+}
+
 TextStore* HandedOut::heldArrayOwner(const sonarello_value* args) {
     if (args == nullptr) {
         return nullptr;
     }
-    for (Batch& batch : batches_) {
-        if (batch.held && batch.texts.gave(args)) {
-            return &batch.texts;
+    for (HandedOut* handedOut : everyInstance()) {
+        for (Batch& batch : handedOut->batches_) {
+            if (batch.held && batch.texts.gave(args)) {
+                return &batch.texts;
+            }
         }
     }
     return nullptr;

@@ -23,6 +23,11 @@ class HandedOut {
     };
 
   public:
+    HandedOut();
+    ~HandedOut();
+    HandedOut(const HandedOut&) = delete;
+    HandedOut& operator=(const HandedOut&) = delete;
+
     // One call on the instance, from its start to its end.
     class Call {
       public:
@@ -33,8 +38,9 @@ class HandedOut {
         // Where the call's results go; they outlive the call.
         TextStore& results();
         // Where the texts a by-reference argument gets go when written into `args`: an array a
-        // running callback was given keeps them, because the library reads it back when the
-        // callback returns, whatever calls the callback makes before; any other with the results.
+        // running callback of any instance was given keeps them, because the library reads it back
+        // when the callback returns, whatever calls the callback makes before; any other array
+        // with the results.
         TextStore& resultsWrittenInto(const sonarello_value* args);
 
       private:
@@ -59,8 +65,10 @@ class HandedOut {
 
   private:
     std::list<Batch>::iterator add();
-    // The batch of a running callback whose array `args` is, if any.
-    TextStore* heldArrayOwner(const sonarello_value* args);
+    // The batch of a running callback, of any instance, whose array `args` is, if any.
+    static TextStore* heldArrayOwner(const sonarello_value* args);
+    // Every instance's, so that a call on one finds the callback arrays of the others.
+    static std::vector<HandedOut*>& everyInstance();
     // No longer held; an empty batch goes at once, so that events without texts keep nothing.
     void release(std::list<Batch>::iterator batch);
     void end(std::uint64_t start);

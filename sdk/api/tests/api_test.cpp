@@ -292,29 +292,41 @@ TEST_F(Api, CallbackTextsLiveThroughItsCallsAndUntilTheNextCall) {
     EXPECT_STREQ(kept.message, "seven");
 }
 
-// An event callback that gives its own argument array to the method that raises the event again:
-// the texts written back into the array must outlive the callback's later calls, since the array
-// goes back to the first raiser when the callback returns.
-void raiseAgainWithOwnArguments(void* userData, sonarello_player* player, std::int32_t /*id*/,
+// An event callback that gives its own argument array to the method that raises the event, on its
+// own instance or on another: the texts written back into the array must outlive the callback's
+// later calls on that instance, since the array goes back to the first raiser when the callback
+// returns.
+struct RaiseAgain {
+    sonarello_player* target = nullptr;
+    int depth = 0;
+};
+
+void raiseAgainWithOwnArguments(void* userData, sonarello_player* /*player*/, std::int32_t /*id*/,
                                 const char* /*name*/, sonarello_value* args, std::int32_t argc) {
-    auto& depth = *static_cast<int*>(userData);
-    if (argc != 2 || ++depth > 1) {
+    auto& again = *static_cast<RaiseAgain*>(userData);
+    if (argc != 2 || ++again.depth > 1) {
         return;
     }
     args[1] = text("raised again");
-    sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, argc, nullptr);
+    sonarello_call(again.target, SONARELLO_DISPID_RAISEERROR, args, argc, nullptr);
     const sonarello_value name = text("/music/later.mid");
-    sonarello_put(player, SONARELLO_DISPID_FILENAME, &name);
+    sonarello_put(again.target, SONARELLO_DISPID_FILENAME, &name);
 }
 
 TEST_F(Api, TextsWrittenIntoACallbacksArgumentsLastUntilItReturns) {
-    int depth = 0;
-    ASSERT_EQ(sonarello_set_event_callback(player, raiseAgainWithOwnArguments, &depth), SONARELLO_OK);
-    sonarello_value args[] = {int32(9), text("nine")};
-    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, 2, nullptr), SONARELLO_OK);
-    EXPECT_EQ(depth, 2);
-    ASSERT_EQ(args[1].type, SONARELLO_TEXT);
-    EXPECT_STREQ(args[1].text, "raised again");
+    sonarello_player* other = nullptr;
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, nullptr, &other), SONARELLO_OK) << sonarello_last_error();
+    for (sonarello_player* target : {player, other}) {
+        SCOPED_TRACE(target == player ? "its own instance" : "another instance");
+        RaiseAgain again{target};
+        ASSERT_EQ(sonarello_set_event_callback(player, raiseAgainWithOwnArguments, &again), SONARELLO_OK);
+        sonarello_value args[] = {int32(9), text("nine")};
+        ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_RAISEERROR, args, 2, nullptr), SONARELLO_OK);
+        EXPECT_EQ(again.depth, target == player ? 2 : 1);
+        ASSERT_EQ(args[1].type, SONARELLO_TEXT);
+        EXPECT_STREQ(args[1].text, "raised again");
+    }
+    EXPECT_EQ(sonarello_destroy(other), SONARELLO_OK);
 }
 
 TEST_F(Api, NoCallbackRunsOnceDestroyInsideTheEventCallbackReturns) {
