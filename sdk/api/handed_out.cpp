@@ -32,8 +32,9 @@ HandedOut::HandedOut() { everyInstance().push_back(this); }
 HandedOut::~HandedOut() { std::erase(everyInstance(), this); }
 
 std::vector<HandedOut*>& HandedOut::everyInstance() {
-    static std::vector<HandedOut*> handedOuts;
-    return handedOuts;
+    // Never destroyed: instances still alive at exit unregister after static objects have gone.
+    static auto* handedOuts = new std::vector<HandedOut*>;
+    return *handedOuts;
 }
 
 TextStore* HandedOut::heldArrayOwner(const sonarello_value* args) {
