@@ -30,6 +30,7 @@ class Weston:
     """weston, desktop shell, on its own socket and runtime folder, as one X window filling Xvfb."""
 
     def __init__(self, work, artifacts, size=(1024, 768)):
+        self.size = size
         self.x = XServer(os.path.join(artifacts, "xvfb.log"), size=f"{size[0]}x{size[1]}x24")
         self.runtime = os.path.join(work, "wayland-runtime")
         os.makedirs(self.runtime, mode=0o700)
@@ -44,11 +45,17 @@ class Weston:
             ["weston", "--backend=x11-backend.so", f"--socket={self.socket}", f"--config={config}",
              f"--width={size[0]}", f"--height={size[1]}"],
             env=env, stdout=self._log, stderr=subprocess.STDOUT)
-        self.window = poll("weston's window", self._weston_window, 30)
-        poll("weston's desktop", lambda: self.colour_at(10, 10) == DESKTOP, 30)
-        # Keys reach weston once its window has the X focus and the pointer.
-        self.x.xdotool("windowfocus", "--sync", self.window)
-        self.park_pointer()
+        try:
+            self.window = poll("weston's window", self._weston_window, 30)
+            # weston draws its pointer at the origin until the pointer first moves: the desktop's
+            # colour is read in the opposite corner.
+            poll("weston's desktop", lambda: self.colour_at(size[0] - 10, 10) == DESKTOP, 30)
+            # Keys reach weston once its window has the X focus and the pointer.
+            self.x.xdotool("windowfocus", "--sync", self.window)
+            self.park_pointer()
+        except BaseException:
+            self.stop()
+            raise
 
     def _weston_window(self):
         if self._process.poll() is not None:
@@ -71,9 +78,17 @@ class Weston:
         self._log.close()
         self.x.stop()
 
+    def move_pointer(self, x, y):
+        """weston's X11 back end moves its pointer by each motion of the X pointer, from where its
+        own last was and kept within its screen: a motion to the far corner, then one to the
+        origin, leave it at the origin, from where it follows the X pointer."""
+        self.x.xdotool("mousemove", "--sync", self.size[0] - 1, self.size[1] - 1)
+        self.x.xdotool("mousemove", "--sync", 0, 0)
+        self.x.xdotool("mousemove", "--sync", x, y)
+
     def park_pointer(self):
         """The pointer in the bottom-right corner, where no window of the game opens."""
-        self.x.xdotool("mousemove", "--sync", 1020, 764)
+        self.move_pointer(self.size[0] - 4, self.size[1] - 4)
 
     def key(self, *names):
         self.x.xdotool("key", "--clearmodifiers", *names)
@@ -82,7 +97,8 @@ class Weston:
         self.x.xdotool("type", "--delay", 60, text)
 
     def click(self, point):
-        self.x.xdotool("mousemove", "--sync", point[0], point[1], "click", 1)
+        self.move_pointer(*point)
+        self.x.xdotool("click", 1)
         self.park_pointer()
 
     def maximize_active(self):
