@@ -56,6 +56,8 @@ State& state() {
 
 void useServices(mci::Service& service, ShortPathStep shortPath) { services() = {&service, shortPath}; }
 
+std::string soundFontInUse() { return services().service->soundFontInUse(); }
+
 void resetState() {
     UnhookMidiWindow();
     state() = State{};

@@ -47,6 +47,9 @@ void useServices(mci::Service& service, ShortPathStep shortPath);
 // playing. The services given to useServices stay in place (tests only; a real host never needs it).
 void resetState();
 
+// The SoundFont file the service chose at its last open; empty before the first and after a failed one.
+std::string soundFontInUse();
+
 // Opens the device when nothing plays, then sends the notified play; a device error raises
 // MidiError on MidiControl with the number and the 255-character error text.
 void MidiOpenPlay();

@@ -119,6 +119,9 @@ void Sonarello::RaiseError(std::int32_t& ErrNum, QString& ErrMsg) {
 
 void Sonarello::About() { showAboutWindow(); }
 
+// A file name as the service opened it: 8-bit, in the locale's encoding.
+QString Sonarello::soundFontInUse() const { return QString::fromLocal8Bit(modMidi::soundFontInUse()); }
+
 void Sonarello::InitProperties() {
     repeat_ = false;
     playFrom_ = 0;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <components/control.h>
+#include <sonarello/sound_font_in_use.h>
 
 #include <QString>
 
 namespace sonarello {
 
 // The music player control: plays one MIDI file through the playback engine (modMidi), keeps its
-// five settings in the host's property store, and keeps a fixed 450 x 390 twip face.
-class Sonarello : public components::Control {
+// five settings in the host's property store, and keeps a fixed 450 x 390 twip face. Hosts learn
+// from it which SoundFont the music plays on.
+class Sonarello : public components::Control, public SoundFontInUse {
     Q_OBJECT
+    Q_INTERFACES(sonarello::SoundFontInUse)
     Q_PROPERTY(bool Enabled READ Enabled WRITE putEnabled)
     Q_PROPERTY(bool Repeat READ Repeat WRITE putRepeat)
     Q_PROPERTY(int PlayFrom READ PlayFrom WRITE putPlayFrom)
@@ -45,6 +48,8 @@ class Sonarello : public components::Control {
     Q_INVOKABLE void RaiseError(std::int32_t& ErrNum, QString& ErrMsg);
     // Shows the About window modally; returns when it is closed.
     Q_INVOKABLE void About();
+
+    [[nodiscard]] QString soundFontInUse() const override;
 
     void InitProperties() override;
     void ReadProperties(const components::PropertyBag& bag) override;

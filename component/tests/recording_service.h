@@ -23,11 +23,13 @@ class RecordingService final : public mci::Service {
   public:
     std::uint32_t sendString(std::string_view command, QObject* callbackWindow) override;
     [[nodiscard]] std::string errorString(std::uint32_t error) const override;
+    [[nodiscard]] std::string soundFontInUse() const override { return soundFont; }
 
     std::vector<Entry>* log = nullptr;
     std::map<std::string, std::uint32_t> results;
     // When set, a successful notified play ends at once: its completion is posted to the callback window.
     bool completePlays = false;
+    std::string soundFont;  // what soundFontInUse() answers
 };
 
 // The short-form step for tests: a table of long -> short names; a short name gives itself, as

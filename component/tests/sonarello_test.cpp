@@ -125,6 +125,16 @@ TEST_F(ControlTest, HostCallingByNumberSetsPlaysAndStopsWithZeroResults) {
                                         "play " + kShort + " from 0 notify", "close " + kShort}));
 }
 
+// A host finds the bank through the control's second interface, as the service names the file.
+TEST_F(ControlTest, SaysWhichSoundFontItsServiceChose) {
+    auto site = load("");
+    const auto* inUse = qobject_cast<SoundFontInUse*>(site->control());
+    ASSERT_NE(inUse, nullptr);
+    EXPECT_EQ(inUse->soundFontInUse(), QString());
+    service.soundFont = "/home/anna/banchi sonori/\xc3\xa0 organo.sf2";
+    EXPECT_EQ(inUse->soundFontInUse(), QStringLiteral(u"/home/anna/banchi sonori/\u00e0 organo.sf2"));
+}
+
 TEST_F(ControlTest, EachPutNotifiesItsStoreKey) {
     auto site = load("");
     QStringList keys;

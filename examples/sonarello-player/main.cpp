@@ -1,6 +1,7 @@
 // A Sonarello host with a Qt window of its own: plays the MIDI file named on its command line (or,
-// without one, the file its saved settings name), shows the component's events and keeps its
-// settings in a file. The component lives in this program's QApplication and its loop.
+// without one, the file its saved settings name), shows the component's events, with the SoundFont
+// the song played on, and keeps its settings in a file. The component lives in this program's QApplication
+// and its loop.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -31,15 +32,16 @@ int main(int argc, char* argv[]) {
         layout->addWidget(properties);
         layout->addWidget(status);
 
-        player.onEvent([status](const sonarello::Event& event, std::vector<sonarello::Value>& /*args*/) {
-            const std::string text =
-                event.id == SONARELLO_EVENT_COMPLETED
-                    ? std::string("Completed")
-                    : "MidiError " + std::to_string(event.args[0].toInt()) + ": " + event.args[1].text();
-            status->setText(QString::fromStdString(text));
-            std::printf("%s\n", text.c_str());
-            std::fflush(stdout);
-        });
+        player.onEvent(
+            [&player, status](const sonarello::Event& event, std::vector<sonarello::Value>& /*args*/) {
+                const std::string text =
+                    event.id == SONARELLO_EVENT_COMPLETED
+                        ? "Completed on " + player.soundFont()
+                        : "MidiError " + std::to_string(event.args[0].toInt()) + ": " + event.args[1].text();
+                status->setText(QString::fromStdString(text));
+                std::printf("%s\n", text.c_str());
+                std::fflush(stdout);
+            });
         QObject::connect(properties, &QPushButton::clicked, [&] {
             try {
                 player.showPropertyPages();

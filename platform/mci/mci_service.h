@@ -41,11 +41,13 @@ class Service {
     // NotifyEvent to callbackWindow (which may be null: then nothing is posted).
     virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow) = 0;
     [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
+    // The SoundFont file that the last open chose to play on; empty before the first open and after
+    // an open that failed. A close leaves it.
+    [[nodiscard]] virtual std::string soundFontInUse() const = 0;
 };
 
-// The application property (on QCoreApplication's instance) naming the SoundFont file that the last
-// open of any service in the process plays on, as a QString; empty after an open that failed. A
-// host in the same process reads it to learn which bank its music uses.
+// The application property (on QCoreApplication's instance) where each open of the real service
+// also names its soundFontInUse(), as a QString: Qt hosts of earlier versions read it there.
 inline constexpr char kSoundFontProperty[] = "sonarelloSoundFont";
 
 // The process's real service, created on first use (on the user-interface thread): FluidSynth with

@@ -63,6 +63,8 @@ class SequencerService final : public Service {
         return std::string(errorText(error));
     }
 
+    [[nodiscard]] std::string soundFontInUse() const override { return soundFontInUse_; }
+
   private:
     struct OpenDevice {
         std::string name;
@@ -78,14 +80,11 @@ class SequencerService final : public Service {
             return device_->name == name ? Error::DeviceAlreadyOpen : Error::SequencerBusy;
         }
         const Error error = openDevice(name);
-        publishSoundFont(error == Error::None ? device_->synthesizer->soundBankPath() : std::string());
-        return error;
-    }
-
-    static void publishSoundFont(const std::string& path) {
+        soundFontInUse_ = error == Error::None ? device_->synthesizer->soundBankPath() : std::string();
         if (QCoreApplication* application = QCoreApplication::instance()) {
-            application->setProperty(kSoundFontProperty, QString::fromStdString(path));
+            application->setProperty(kSoundFontProperty, QString::fromStdString(soundFontInUse_));
         }
+        return error;
     }
 
     Error openDevice(const std::string& name) {
@@ -171,6 +170,7 @@ class SequencerService final : public Service {
     std::optional<OpenDevice> device_;
     std::uint32_t nextDeviceId_ = 1;
     std::uint64_t nextPlayId_ = 1;
+    std::string soundFontInUse_;
 };
 
 }  // namespace

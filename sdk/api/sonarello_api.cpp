@@ -4,6 +4,7 @@
 #include <components/control_site.h>
 #include <components/property_bag.h>
 #include <sonarello/sonarello.h>
+#include <sonarello/sound_font_in_use.h>
 
 #include <QTimer>
 #include <cstdint>
@@ -348,6 +349,25 @@ std::int32_t sonarello_save_settings(sonarello_player* player, const char** text
     }
     HandedOut::Call call(found->handedOut());
     *text = call.results().keep(found->site().save().toText());
+    return SONARELLO_OK;
+}
+
+std::int32_t sonarello_sound_font(sonarello_player* player, const char** path) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(player, code);
+    if (found == nullptr) {
+        return code;
+    }
+    if (path == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the path");
+    }
+    const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(found->site().control());
+    if (inUse == nullptr) {
+        return setLastError(SONARELLO_E_INTERFACE_MISSING,
+                            "the class does not say which SoundFont it plays on");
+    }
+    HandedOut::Call call(found->handedOut());
+    *path = call.results().keep(inUse->soundFontInUse());
     return SONARELLO_OK;
 }
 

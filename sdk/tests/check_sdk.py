@@ -35,8 +35,10 @@ LAYERS = ["platform_registry", "platform_controls", "platform_components", "sona
 FORBIDDEN_LINTIAN_WARNINGS = ("no-manual-page", "package-section-games-but-has-usr-bin",
                               "manpage-has-errors-from-man", "description-synopsis-is-duplicated",
                               "no-symbols-control-file", "shared-library-symbols-not-tracked")
-# The first package version with libsonarello-api.so.3: a host built on it needs no later one.
+# The first package version with libsonarello-api.so.3: a host that calls only its functions needs
+# no later one; one that calls sonarello_sound_font (3.1) needs the version that brought it.
 FIRST_API_VERSION = "1.0.3"
+SOUND_FONT_API_VERSION = "1.1.0"
 
 
 class CheckFailed(Exception):
@@ -84,9 +86,10 @@ def play(command, args, cwd, env, wanted, timeout=60):
         raise CheckFailed(f"{' '.join(command + args)} never said {wanted!r}; it said:\n" + out.read())
 
 
-def check_host(command, parent):
-    """In a folder of its own: a real song gives Completed and sound; the settings come back at
-    the next start; a broken file gives MidiError with its number and text."""
+def check_host(command, parent, names_bank=False):
+    """In a folder of its own: a real song gives Completed (with names_bank, "Completed on" the
+    SoundFont it played on) and sound; the settings come back at the next start; a broken file
+    gives MidiError with its number and text."""
     print(f"host: {' '.join(command)}", flush=True)
     work = tempfile.mkdtemp(prefix="host-", dir=parent)
     song = os.path.join(work, "short song.mid")
@@ -100,7 +103,10 @@ def check_host(command, parent):
         env = host_environment(sound.env())
         wav = os.path.join(work, "out.wav")
         sound.record(wav)
-        play(command, [song], work, env, "Completed")
+        line, _ = play(command, [song], work, env, "Completed")
+        bank = env.get("SONARELLO_SOUNDFONT") or "/usr/share/sounds/sf2/default-GM.sf2"
+        if line != (f"Completed on {bank}" if names_bank else "Completed"):
+            raise CheckFailed(f"the end of the song was told as {line!r}")
         settings = os.path.join(work, "sonarello-player.settings")
         with open(settings) as f:
             saved = f.read()
@@ -246,10 +252,10 @@ def older_standard_host(work):
 
 def example_cmake(args):
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
-        check_host([cmake_build(args.prefix, args.example, work, "sonarello-player")], work)
+        check_host([cmake_build(args.prefix, args.example, work, "sonarello-player")], work, names_bank=True)
         check_host([cmake_build(args.prefix, args.example_c, work, "sonarello-c")], work)
         printed = run([cmake_build(args.prefix, older_standard_host(work), work, "cxx14-host")]).strip()
-        if printed != "3.0.0":
+        if printed != "3.1.0":
             raise CheckFailed(f"the C++14 host printed {printed!r}, not the library's version")
 
 
@@ -276,7 +282,7 @@ def example_pkgconfig(args):
         program = os.path.join(work, "sonarello-player")
         pkgconfig_build(args.prefix, os.path.join(args.example, "main.cpp"), program,
                         ["c++", "-std=c++17", "-fPIC", "-D_GLIBCXX_DEBUG"] + qt_flags(), qt_libs())
-        check_host([program], work)
+        check_host([program], work, names_bank=True)
         program = os.path.join(work, "sonarello-c")
         pkgconfig_build(args.prefix, os.path.join(args.example_c, "main.c"), program,
                         ["cc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"])
@@ -292,7 +298,7 @@ def shallow_import(site, libdir):
         env = dict(os.environ, PYTHONPATH=folder, LD_LIBRARY_PATH=libdir)
         printed = run(["/usr/bin/python3", "-c", "import sonarello; print(sonarello.version())"],
                       cwd="/", env=env).strip()
-        if printed != "3.0.0":
+        if printed != "3.1.0":
             raise CheckFailed(f"the module imported from {folder} gave the version {printed!r}")
     finally:
         shutil.rmtree(folder)
@@ -369,12 +375,13 @@ def debs(args):
         if ".so " in runtime or ".so\n" in runtime:
             raise CheckFailed("the runtime package holds an unversioned development link")
         prefix = os.path.join(root, "usr")
-        check_host([cmake_build(prefix, args.example, work, "sonarello-player")], work)
+        cpp_host = cmake_build(prefix, args.example, work, "sonarello-player")
+        check_host([cpp_host], work, names_bank=True)
         c_host = cmake_build(prefix, args.example_c, work, "sonarello-c")
         check_host([c_host], work)
         check_host(python_host(prefix, args.source), work)
         check_symbols(root)
-        check_library_dependencies(root, c_host, work)
+        check_library_dependencies(root, {c_host: FIRST_API_VERSION, cpp_host: SOUND_FONT_API_VERSION}, work)
         # The packaged sonarello.pc names /usr; an unpacked copy elsewhere is reached by naming its prefix.
         pc_path = os.path.dirname(glob.glob(os.path.join(prefix, "lib", "**", "sonarello.pc"), recursive=True)[0])
         cflags = run(["pkg-config", f"--define-variable=prefix={prefix}", "--cflags", "sonarello"],
@@ -413,10 +420,11 @@ def check_symbols(root):
     print(f"the symbols file lists the {len(listed)} symbols libsonarello-api exports")
 
 
-def check_library_dependencies(root, host, work):
+def check_library_dependencies(root, hosts, work):
     """What a package's build (dpkg-shlibdeps) makes of a program linked with our libraries, from
-    the runtime package's symbols file: a host on libsonarello-api gets a dependency that every
-    later libsonarello3 meets; the game, on the private layers, this very version."""
+    the runtime package's symbols file: a host on libsonarello-api gets a dependency on the version
+    that brought the newest function it calls (`hosts`: program -> that version), which every later
+    libsonarello3 meets; the game, on the private layers, this very version."""
     source = os.path.join(work, "host-package")
     os.makedirs(os.path.join(source, "debian"))
     with open(os.path.join(source, "debian", "control"), "w") as f:
@@ -424,7 +432,9 @@ def check_library_dependencies(root, host, work):
     with open(os.path.join(root, "DEBIAN", "control")) as f:
         version = next(line.split()[1] for line in f if line.startswith("Version:"))
     game = os.path.join(root, "usr", "lib", "tavoliere", "tavoliere")
-    for program, wanted in ((host, f"libsonarello3 (>= {FIRST_API_VERSION})"), (game, f"libsonarello3 (= {version})")):
+    wanted_by = {host: f"libsonarello3 (>= {since})" for host, since in hosts.items()}
+    wanted_by[game] = f"libsonarello3 (= {version})"
+    for program, wanted in wanted_by.items():
         out = run(["dpkg-shlibdeps", "-O", f"-S{root}", program], cwd=source)
         depends = [d.strip() for d in out.split("=", 1)[-1].split(",")]
         if wanted not in depends:

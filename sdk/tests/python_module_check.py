@@ -1,9 +1,10 @@
 """The Python module as a script uses it, against an installed prefix: members by name and DISPID,
 by-reference arguments changed by a handler, the queue, settings across instances, errors,
 integers out of range, a loop of the host's own that plays "song.mid" from the current folder
-through process_events, and a Player dropped while its song plays."""
+through process_events with the SoundFont it plays on, and a Player dropped while its song plays."""
 
 import gc
+import os
 import time
 import weakref
 
@@ -86,6 +87,7 @@ else:
     raise AssertionError("process_events ran without a limit")
 with sonarello.Player(settings=None) as starter:
     starter.FileName = "song.mid"  # relative: found from the current folder when it plays
+    assert starter.sound_font() == "", starter.sound_font()
     starter.MidiPlay()
     with sonarello.Player() as reporter:
         woken = []
@@ -96,6 +98,9 @@ with sonarello.Player(settings=None) as starter:
         assert woken, "no event came while process_events ran"
         assert [event.name for event in reporter.events(timeout=0)] == ["Completed"]
         assert starter.wait_event(0) is None
+        # One service plays for the process: both name the bank its open chose.
+        bank = os.environ.get("SONARELLO_SOUNDFONT") or "/usr/share/sounds/sf2/default-GM.sf2"
+        assert (starter.sound_font(), reporter.sound_font()) == (bank, bank), (starter.sound_font(), bank)
 
 
 # A Player made in a function, with handlers and its song playing, dropped there without close():

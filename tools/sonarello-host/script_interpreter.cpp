@@ -1,5 +1,7 @@
 #include "script_interpreter.h"
 
+#include <sonarello/sound_font_in_use.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -432,9 +434,11 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tok
     if (tokens.size() != 1) {
         return Failure{QStringLiteral("usage: soundfont")};
     }
-    // The control's MIDI service names the bank of its last open in this application property (see
-    // "The sound bank" in the host guide).
-    const QString path = qApp->property("sonarelloSoundFont").toString();
+    const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(site_->control());
+    if (inUse == nullptr) {
+        return Failure{QStringLiteral("the control does not say which SoundFont it plays on")};
+    }
+    const QString path = inUse->soundFontInUse();
     output_(path.isEmpty() ? QStringLiteral("soundfont none") : QStringLiteral("soundfont \"%1\"").arg(path));
     return std::nullopt;
 }

@@ -7,7 +7,6 @@
 // its own and prints them as a table.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -82,8 +81,7 @@ void openOnce(benchmark::State& state, const std::string& song, const std::strin
     state.counters["rss_before_MB"] = before;
     ::unsetenv("SONARELLO_SOUNDFONT");
     failIfNot(state, opened, "open");
-    const std::string used =
-        QCoreApplication::instance()->property(mci::kSoundFontProperty).toString().toStdString();
+    const std::string used = service->soundFontInUse();
     state.SetLabel(opened == 0 && used != bank
                        ? std::string(label) + ", played on " + std::filesystem::path(used).filename().string()
                        : std::string(label));

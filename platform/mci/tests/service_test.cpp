@@ -549,11 +549,16 @@ TEST_F(ServiceTest, ASongThatSoundsNothingPlaysItsSilenceToTheEnd) {
     }
 }
 
-// What a host in the same process reads to learn the bank: the last open's, nothing after a failed one.
-TEST_F(ServiceTest, EachOpenNamesItsBankInTheApplicationProperty) {
+// The bank in use: the last open's, nothing after a failed one; the application property says the same.
+TEST_F(ServiceTest, EachOpenNamesItsBank) {
     const std::string organOnly = path("organ-only.sf2");
     testing::writeFile(organOnly, testing::organOnlyBank());
-    const auto named = [] { return application().property(kSoundFontProperty).toString().toStdString(); };
+    const auto named = [this] {
+        EXPECT_EQ(application().property(kSoundFontProperty).toString().toStdString(),
+                  service->soundFontInUse());
+        return service->soundFontInUse();
+    };
+    EXPECT_EQ(named(), "") << "before the first open";
     {
         const ChosenSoundFont chosen(organOnly);
         ASSERT_EQ(send(openCommand()), 0U);
@@ -576,8 +581,7 @@ TEST_F(ServiceTest, ABankTheSynthesizerRefusesGivesWayToDebians) {
     testing::writeFile(undecodable, testing::undecodableBank());
     const ChosenSoundFont chosen(undecodable);
     ASSERT_EQ(send(openCommand()), 0U);
-    EXPECT_EQ(application().property(kSoundFontProperty).toString().toStdString(),
-              "/usr/share/sounds/sf2/default-GM.sf2");
+    EXPECT_EQ(service->soundFontInUse(), "/usr/share/sounds/sf2/default-GM.sf2");
     ASSERT_EQ(send("play " + songPath + " from 0 to 500 notify", &window), 0U);
     EXPECT_GT(rms(render(500)), kSound);
     ASSERT_EQ(send("close " + songPath), 0U);

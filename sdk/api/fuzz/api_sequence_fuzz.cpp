@@ -304,6 +304,7 @@ class Host {
         SetEventCallback,
         SetWakeUpCallback,
         SaveSettings,
+        SoundFont,
         DispidOf,
         Notice,
         ChangeArgument,
@@ -327,6 +328,7 @@ class Host {
                 {'E', Step::SetEventCallback},
                 {'W', Step::SetWakeUpCallback},
                 {'s', Step::SaveSettings},
+                {'f', Step::SoundFont},
                 {'i', Step::DispidOf},
                 {'n', Step::Notice},
                 {'a', Step::ChangeArgument},
@@ -383,7 +385,10 @@ class Host {
                 setCallbacks(slot(), false);
                 break;
             case Step::SaveSettings:
-                saveSettings(slot());
+                handOutText(slot(), false);
+                break;
+            case Step::SoundFont:
+                handOutText(slot(), true);
                 break;
             case Step::DispidOf:
                 dispidOf(slot());
@@ -763,14 +768,21 @@ class Host {
         after(live, code);
     }
 
-    void saveSettings(sonarello_player* handle) {
+    // A text of the instance: its saved settings, or the SoundFont in use, which stays "" as
+    // nothing the scripts play opens.
+    void handOutText(sonarello_player* handle, bool soundFont) {
         const char* text = nullptr;
         const bool live = before(handle);
-        const std::int32_t code = sonarello_save_settings(handle, &text);
+        const std::int32_t code =
+            soundFont ? sonarello_sound_font(handle, &text) : sonarello_save_settings(handle, &text);
         after(live, code);
-        if (code == SONARELLO_OK) {
-            hold(text, handle);
+        if (code != SONARELLO_OK) {
+            return;
         }
+        if (soundFont && text[0] != '\0') {
+            fail("a SoundFont in use although nothing opened");
+        }
+        hold(text, handle);
     }
 
     void dispidOf(sonarello_player* handle) {

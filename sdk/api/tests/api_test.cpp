@@ -223,6 +223,32 @@ TEST_F(Api, BrokenFileGivesMidiErrorWithNumberAndText) {
     EXPECT_STREQ(event.args[1].text, "A chunk of the MIDI file runs past the end of the file.");
 }
 
+// Which bank the music plays on: none before the first open, none after an open that failed.
+// Opens that succeed, with the bank each chose, are the host tools' and the Python module's tests,
+// which have a sound server.
+TEST_F(Api, NoSoundFontIsInUseBeforeAnOpenOrAfterAFailedOne) {
+    const char* path = "unset";
+    ASSERT_EQ(sonarello_sound_font(player, &path), SONARELLO_OK) << sonarello_last_error();
+    EXPECT_STREQ(path, "");
+    QTemporaryDir dir;
+    const QByteArray broken = dir.filePath(QStringLiteral("broken.mid")).toUtf8();
+    QFile file(QString::fromUtf8(broken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("MThd", 4));
+    file.close();
+    const sonarello_value name = text(broken.constData());
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    sonarello_event event{};
+    ASSERT_EQ(sonarello_wait_event(player, 5000, &event), SONARELLO_OK) << sonarello_last_error();
+    EXPECT_STREQ(event.name, "MidiError");
+    path = "unset";
+    ASSERT_EQ(sonarello_sound_font(player, &path), SONARELLO_OK);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(sonarello_sound_font(player, nullptr), SONARELLO_E_INVALID_ARGUMENT);
+    EXPECT_STREQ(sonarello_last_error(), "no place for the path");
+}
+
 TEST_F(Api, HandedOutTextsGoStraightBackIn) {
     // Save and restore: the text got is put back as it is, by DISPID and by name.
     const sonarello_value name = text("/music/round trip.mid");
@@ -386,6 +412,7 @@ TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {
             sonarello_call_by_name(gone, "MidiStop", nullptr, 0, &value),
             sonarello_dispid_of(gone, "MidiStop", &dispid),
             sonarello_save_settings(gone, &settings),
+            sonarello_sound_font(gone, &settings),
             sonarello_set_event_callback(gone, hear, nullptr),
             sonarello_set_wakeup_callback(gone, wake, nullptr),
             sonarello_wait_event(gone, 10, &event),
@@ -463,7 +490,7 @@ TEST(ApiVersion, IsTheHeadersVersion) {
     std::int32_t major = 0;
     std::int32_t minor = -1;
     std::int32_t patch = -1;
-    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.0.0");
+    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.1.0");
     EXPECT_EQ(major, SONARELLO_VERSION_MAJOR);
     EXPECT_EQ(minor, SONARELLO_VERSION_MINOR);
     EXPECT_EQ(patch, SONARELLO_VERSION_PATCH);

@@ -89,6 +89,7 @@ TEST(CppLayer, VersionDispidsAndErrorNamesComeFromTheLibrary) {
         EXPECT_EQ(error.name(), "SONARELLO_E_UNKNOWN_MEMBER");
     }
     EXPECT_NE(player.widget(), nullptr);
+    EXPECT_EQ(player.soundFont(), "") << "nothing has opened yet";
     sonarello::processEvents(0ms);
 }
 
@@ -221,6 +222,7 @@ TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {
     }
     sonarello::Player moved(std::move(player));
     EXPECT_EQ(player.handle(), nullptr);  // NOLINT(bugprone-use-after-move): what a move leaves
+    EXPECT_THROW((void)player.soundFont(), sonarello::Error);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(moved.call("MidiStop").toInt(), 0);
     EXPECT_THROW(sonarello::Player("NoSuch.Thing"), sonarello::Error);
 }

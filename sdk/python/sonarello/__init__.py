@@ -106,6 +106,7 @@ def _load() -> ctypes.CDLL:
         "sonarello_call_by_name": (i32, [player, ctypes.c_char_p, value, i32, value]),
         "sonarello_dispid_of": (i32, [player, ctypes.c_char_p, ctypes.POINTER(i32)]),
         "sonarello_save_settings": (i32, [player, ctypes.POINTER(ctypes.c_char_p)]),
+        "sonarello_sound_font": (i32, [player, ctypes.POINTER(ctypes.c_char_p)]),
         "sonarello_set_event_callback": (i32, [player, _EventCallback, ctypes.c_void_p]),
         "sonarello_set_wakeup_callback": (i32, [player, _WakeupCallback, ctypes.c_void_p]),
         "sonarello_wait_event": (i32, [player, i32, ctypes.POINTER(_RawEvent)]),
@@ -320,6 +321,13 @@ class Player:
         text = ctypes.c_char_p()
         _check(_lib.sonarello_save_settings(self._handle, ctypes.byref(text)))
         return (text.value or b"").decode("utf-8")
+
+    def sound_font(self) -> str:
+        """The SoundFont file the music plays on: the one the last open chose, "" before the first
+        open and after a failed one."""
+        path = ctypes.c_char_p()
+        _check(_lib.sonarello_sound_font(self._handle, ctypes.byref(path)))
+        return (path.value or b"").decode("utf-8")
 
     def on_event(self, handler: Optional[Callable[[Event], None]]) -> None:
         """Calls `handler` inside each raise; changes it makes to event.args reach the raiser.

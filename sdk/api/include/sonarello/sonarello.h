@@ -2,7 +2,8 @@
  * foreign-function interface. C99; no Qt or C++ standard-library type crosses this header.
  *
  * This is the stable face of libsonarello-api.so.3: every 3.x library serves a program built
- * against 3.0. Functions are only ever added (under a new version node), never changed.
+ * against 3.0. Functions are only ever added (under a new version node), never changed; each
+ * one added after 3.0 says which version brought it.
  *
  * Threads. The first call that needs the component (sonarello_create or sonarello_process_events)
  * fixes the instance thread: the thread of the running QApplication when the host has one,
@@ -30,7 +31,7 @@
  * fail there with SONARELLO_E_BUSY.
  *
  * Texts are UTF-8 and end with a NUL character. What the library hands out for an instance (the
- * texts of results and saved settings, an event's name, texts and argument array, from
+ * texts of results, saved settings and the SoundFont's path, an event's name, texts and argument array, from
  * sonarello_wait_event or given to the event callback) stays valid until the next call on that
  * instance; what a callback is given stays valid until it returns, whatever it calls meanwhile,
  * and then until the next call on the instance (so do the texts a call writes into the callback's
@@ -54,7 +55,7 @@ extern "C" {
 #endif
 
 #define SONARELLO_VERSION_MAJOR 3
-#define SONARELLO_VERSION_MINOR 0
+#define SONARELLO_VERSION_MINOR 1
 #define SONARELLO_VERSION_PATCH 0
 
 /* The component's identity. */
@@ -135,7 +136,7 @@ typedef void (*sonarello_event_callback)(void* user_data, sonarello_player* play
 /* Called after an event has entered the queue of `player`. */
 typedef void (*sonarello_wakeup_callback)(void* user_data, sonarello_player* player);
 
-/* The library's version; any pointer may be NULL. Returns the text form, "3.0.0". */
+/* The library's version; any pointer may be NULL. Returns the text form, "3.1.0". */
 const char* sonarello_version(int32_t* major, int32_t* minor, int32_t* patch);
 /* The name of an error code, "SONARELLO_E_DESTROYED"; "" for a code that is not one. */
 const char* sonarello_error_name(int32_t code);
@@ -173,6 +174,12 @@ int32_t sonarello_dispid_of(sonarello_player* player, const char* name, int32_t*
 
 /* The settings to store, as text: the host's extent keys, then the component's settings. */
 int32_t sonarello_save_settings(sonarello_player* player, const char** text);
+
+/* Since 3.1. The SoundFont file the music plays on: the bank that the last open of the music
+ * service chose (by MidiPlay of any instance: one service plays for the whole process), as the
+ * path it was opened by; "" before the first open and after one that failed (MidiError 324 when
+ * no bank could be loaded). A class that cannot say fails with SONARELLO_E_INTERFACE_MISSING. */
+int32_t sonarello_sound_font(sonarello_player* player, const char** path);
 
 /* NULL clears a callback. */
 int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,

@@ -190,6 +190,14 @@ class Player {
         return text;
     }
 
+    // Since 3.1: the SoundFont file the music plays on, "" before the first open and after a failed
+    // one (see sonarello_sound_font).
+    [[nodiscard]] std::string soundFont() const {
+        const char* path = nullptr;
+        check(sonarello_sound_font(handle_, &path));
+        return path;
+    }
+
     // The DISPID of the member `name` (without regard to case).
     [[nodiscard]] std::int32_t dispidOf(const std::string& name) const {
         std::int32_t dispid = 0;
