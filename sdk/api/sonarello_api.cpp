@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "application.h"
@@ -77,6 +78,27 @@ std::int32_t withPlayer(const sonarello_player* handle, Action action) {
         action(*found);
     }
     return code;
+}
+
+// Hands out, under the rule for texts, what `text` gives for the live instance of `handle`; or, when
+// it gives nothing, the error code it set.
+template <typename Text>
+std::int32_t handOutText(const sonarello_player* handle, const char** out, Text text) {
+    std::int32_t code = SONARELLO_OK;
+    const std::shared_ptr<Player> found = find(handle, code);
+    if (found == nullptr) {
+        return code;
+    }
+    if (out == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+    }
+    const std::optional<QString> given = text(*found, code);
+    if (!given) {
+        return code;
+    }
+    HandedOut::Call call(found->handedOut());
+    *out = call.results().keep(*given);
+    return SONARELLO_OK;
 }
 
 std::int32_t invokeFailure(const components::InvokeResult& result) {
@@ -339,36 +361,21 @@ std::int32_t sonarello_dispid_of(sonarello_player* player, const char* name, std
 }
 
 std::int32_t sonarello_save_settings(sonarello_player* player, const char** text) {
-    std::int32_t code = SONARELLO_OK;
-    const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) {
-        return code;
-    }
-    if (text == nullptr) {
-        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
-    }
-    HandedOut::Call call(found->handedOut());
-    *text = call.results().keep(found->site().save().toText());
-    return SONARELLO_OK;
+    return handOutText(player, text, [](const Player& found, std::int32_t& /*code*/) {
+        return std::optional<QString>(found.site().save().toText());
+    });
 }
 
 std::int32_t sonarello_sound_font(sonarello_player* player, const char** path) {
-    std::int32_t code = SONARELLO_OK;
-    const std::shared_ptr<Player> found = find(player, code);
-    if (found == nullptr) {
-        return code;
-    }
-    if (path == nullptr) {
-        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the path");
-    }
-    const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(found->site().control());
-    if (inUse == nullptr) {
-        return setLastError(SONARELLO_E_INTERFACE_MISSING,
-                            "the class does not say which SoundFont it plays on");
-    }
-    HandedOut::Call call(found->handedOut());
-    *path = call.results().keep(inUse->soundFontInUse());
-    return SONARELLO_OK;
+    return handOutText(player, path, [](const Player& found, std::int32_t& code) -> std::optional<QString> {
+        const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(found.site().control());
+        if (inUse == nullptr) {
+            code = setLastError(SONARELLO_E_INTERFACE_MISSING,
+                                "the class does not say which SoundFont it plays on");
+            return std::nullopt;
+        }
+        return inUse->soundFontInUse();
+    });
 }
 
 std::int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,

@@ -58,6 +58,18 @@ void wake(void* userData, sonarello_player* /*player*/) { ++static_cast<Heard*>(
 sonarello_value text(const char* t) { return {SONARELLO_TEXT, 0, t}; }
 sonarello_value int32(std::int32_t n) { return {SONARELLO_INT32, n, nullptr}; }
 
+// Names a file of `bytes` in FileName and plays it; with a broken file, its MidiError comes next.
+void playFileOf(sonarello_player* player, const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QByteArray path = dir.filePath(QStringLiteral("broken.mid")).toUtf8();
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const sonarello_value name = text(path.constData());
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+}
+
 class Api : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -206,15 +218,8 @@ TEST_F(Api, EventGoesToTheCallbackThenWithItsChangesToTheQueueAndTheRaiser) {
 }
 
 TEST_F(Api, BrokenFileGivesMidiErrorWithNumberAndText) {
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("broken.mid")).toUtf8();
-    QFile file(QString::fromUtf8(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("MThd\x00\x00\x00\x06\x00", 9));
-    file.close();
-    const sonarello_value name = text(path.constData());
-    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
-    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    const QTemporaryDir dir;
+    playFileOf(player, dir, QByteArray("MThd\x00\x00\x00\x06\x00", 9));
     sonarello_event event{};
     ASSERT_EQ(sonarello_wait_event(player, 5000, &event), SONARELLO_OK) << sonarello_last_error();
     EXPECT_STREQ(event.name, "MidiError");
@@ -230,15 +235,8 @@ TEST_F(Api, NoSoundFontIsInUseBeforeAnOpenOrAfterAFailedOne) {
     const char* path = "unset";
     ASSERT_EQ(sonarello_sound_font(player, &path), SONARELLO_OK) << sonarello_last_error();
     EXPECT_STREQ(path, "");
-    QTemporaryDir dir;
-    const QByteArray broken = dir.filePath(QStringLiteral("broken.mid")).toUtf8();
-    QFile file(QString::fromUtf8(broken));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("MThd", 4));
-    file.close();
-    const sonarello_value name = text(broken.constData());
-    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &name), SONARELLO_OK);
-    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    const QTemporaryDir dir;
+    playFileOf(player, dir, QByteArray("MThd", 4));
     sonarello_event event{};
     ASSERT_EQ(sonarello_wait_event(player, 5000, &event), SONARELLO_OK) << sonarello_last_error();
     EXPECT_STREQ(event.name, "MidiError");
@@ -246,7 +244,7 @@ TEST_F(Api, NoSoundFontIsInUseBeforeAnOpenOrAfterAFailedOne) {
     ASSERT_EQ(sonarello_sound_font(player, &path), SONARELLO_OK);
     EXPECT_STREQ(path, "");
     EXPECT_EQ(sonarello_sound_font(player, nullptr), SONARELLO_E_INVALID_ARGUMENT);
-    EXPECT_STREQ(sonarello_last_error(), "no place for the path");
+    EXPECT_STREQ(sonarello_last_error(), "no place for the text");
 }
 
 TEST_F(Api, HandedOutTextsGoStraightBackIn) {
