@@ -2,6 +2,7 @@
 #include "controls/pictures.h"
 #include "form1.h"
 #include "music_player.h"
+#include "picture_buttons.h"
 
 namespace windows {
 namespace {
@@ -61,15 +62,6 @@ std::vector<std::unique_ptr<Shape>> MakeGrid(controls::Form& form) {
         }
     }
     return grid;
-}
-
-void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, const TwipsRect& box,
-                        const controls::Picture& picture, const QString& tip,
-                        const controls::Pointer& pointer) {
-    form.place(button, box);
-    button.setPicture(picture);
-    button.setToolTip(tip);
-    button.setPointer(pointer);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/pictures.h"
 #include "form1.h"
 #include "game_texts.h"
+#include "picture_buttons.h"
 #include "program_file.h"
 #include "sound/sound_cue.h"
 
@@ -37,15 +38,6 @@ Label::Look MarqueeLook() {
     return look;
 }
 
-void SetUpPictureButton(controls::Form& form, controls::PictureButton& button, const TwipsRect& box,
-                        const QString& picture, const QString& tip, const controls::Pointer& pointer) {
-    form.place(button, box);
-    button.setPicture(controls::LoadPicture(picture));
-    button.setToolTip(tip);
-    button.setPointer(pointer);
-    button.hide();
-}
-
 }  // namespace
 
 Form4::Form4(const Form4Services& services, QWidget* parent)
@@ -65,10 +57,14 @@ Form4::Form4(const Form4Services& services, QWidget* parent)
     setWindowIcon(controls::LoadIcon(QStringLiteral(":/game/intro.ico")));
 
     const controls::Pointer pointer(QStringLiteral(":/game/puntatore.cur"));
-    SetUpPictureButton(*this, Command1, {2880, 4200, 1935, 615}, QStringLiteral(":/game/entra.gif"),
+    SetUpPictureButton(*this, Command1, {2880, 4200, 1935, 615},
+                       controls::LoadPicture(QStringLiteral(":/game/entra.gif")),
                        QStringLiteral("ENTRA NEL GIOCO"), pointer);
-    SetUpPictureButton(*this, Command2, {2880, 5160, 1935, 615}, QStringLiteral(":/game/esci.gif"),
+    SetUpPictureButton(*this, Command2, {2880, 5160, 1935, 615},
+                       controls::LoadPicture(QStringLiteral(":/game/esci.gif")),
                        QStringLiteral("ESCI DAL GIOCO"), pointer);
+    Command1.hide();
+    Command2.hide();
     stackWindowed({&Command1, &Command2});
     // Tab goes from one button to the other; a click leaves the focus where it is.
     Command1.setFocusPolicy(Qt::TabFocus);

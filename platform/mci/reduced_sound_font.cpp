@@ -7,13 +7,12 @@
 #include <span>
 #include <utility>
 
+#include "general_midi.h"
 #include "sound_font_zones.h"
 
 namespace mci {
 namespace {
 
-constexpr std::size_t kDrumChannel = 9;
-constexpr std::uint16_t kDrumBank = 128;
 // The standard's silence after each sample's points.
 constexpr std::size_t kPadPoints = 46;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "general_midi.h"
 #include "sound_font.h"
 #include "sound_font_choice.h"
 #include "sound_font_loader.h"
@@ -15,8 +16,6 @@
 namespace mci {
 namespace {
 
-constexpr int kDrumChannel = 9;
-constexpr int kDrumBank = 128;
 // Beyond every 14-bit bank number: with this offset no lookup finds an instrument in the bank.
 constexpr int kUnreachableBankOffset = 1 << 14;
 
