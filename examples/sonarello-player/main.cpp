@@ -1,7 +1,7 @@
 // A Sonarello host with a Qt window of its own: plays the MIDI file named on its command line (or,
-// without one, the file its saved settings name), shows the component's events, with the SoundFont
-// the song played on, and keeps its settings in a file. The component lives in this program's QApplication
-// and its loop.
+// without one, the file its saved settings name), shows the component's events (with the SoundFont
+// the song played on) and keeps its settings in a file. The component lives in this program's
+// QApplication and its loop.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "application.h"
@@ -69,36 +69,39 @@ std::shared_ptr<Player> find(const sonarello_player* handle, std::int32_t& code)
     return it->second;
 }
 
-// Runs `action` on the live instance of `handle`; its error code otherwise.
+// Runs `action` on the live instance of `handle` and gives its error code (SONARELLO_OK for an
+// action that gives none); the instance's error code otherwise.
 template <typename Action>
 std::int32_t withPlayer(const sonarello_player* handle, Action action) {
-    std::int32_t code = SONARELLO_OK;
-    const std::shared_ptr<Player> found = find(handle, code);
-    if (found != nullptr) {
-        action(*found);
-    }
-    return code;
-}
-
-// Hands out, under the rule for texts, what `text` gives for the live instance of `handle`; or, when
-// it gives nothing, the error code it set.
-template <typename Text>
-std::int32_t handOutText(const sonarello_player* handle, const char** out, Text text) {
     std::int32_t code = SONARELLO_OK;
     const std::shared_ptr<Player> found = find(handle, code);
     if (found == nullptr) {
         return code;
     }
-    if (out == nullptr) {
-        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+    if constexpr (std::is_void_v<std::invoke_result_t<Action, Player&>>) {
+        action(*found);
+        return SONARELLO_OK;
+    } else {
+        return action(*found);
     }
-    const std::optional<QString> given = text(*found, code);
-    if (!given) {
-        return code;
-    }
-    HandedOut::Call call(found->handedOut());
-    *out = call.results().keep(*given);
-    return SONARELLO_OK;
+}
+
+// Hands out, under the rule for texts, the text `text` writes for the live instance of `handle`;
+// the error code it gives when it writes none.
+template <typename Text>
+std::int32_t handOutText(const sonarello_player* handle, const char** out, Text text) {
+    return withPlayer(handle, [&](Player& found) -> std::int32_t {
+        if (out == nullptr) {
+            return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the text");
+        }
+        QString given;
+        if (const std::int32_t code = text(found, given); code != SONARELLO_OK) {
+            return code;
+        }
+        HandedOut::Call call(found.handedOut());
+        *out = call.results().keep(given);
+        return SONARELLO_OK;
+    });
 }
 
 std::int32_t invokeFailure(const components::InvokeResult& result) {
@@ -361,20 +364,21 @@ std::int32_t sonarello_dispid_of(sonarello_player* player, const char* name, std
 }
 
 std::int32_t sonarello_save_settings(sonarello_player* player, const char** text) {
-    return handOutText(player, text, [](const Player& found, std::int32_t& /*code*/) {
-        return std::optional<QString>(found.site().save().toText());
+    return handOutText(player, text, [](const Player& found, QString& settings) -> std::int32_t {
+        settings = found.site().save().toText();
+        return SONARELLO_OK;
     });
 }
 
 std::int32_t sonarello_sound_font(sonarello_player* player, const char** path) {
-    return handOutText(player, path, [](const Player& found, std::int32_t& code) -> std::optional<QString> {
+    return handOutText(player, path, [](const Player& found, QString& soundFont) -> std::int32_t {
         const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(found.site().control());
         if (inUse == nullptr) {
-            code = setLastError(SONARELLO_E_INTERFACE_MISSING,
+            return setLastError(SONARELLO_E_INTERFACE_MISSING,
                                 "the class does not say which SoundFont it plays on");
-            return std::nullopt;
         }
-        return inUse->soundFontInUse();
+        soundFont = inUse->soundFontInUse();
+        return SONARELLO_OK;
     });
 }
 
