@@ -35,6 +35,11 @@ components::PropertyBag previewSettings() {
     return bag;
 }
 
+components::InvokeResult fileNameOf(components::Control& control) {
+    components::Arguments none;
+    return control.invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
+}
+
 QSize pageSize() {
     return {controls::TwipsToPixels(MidiFilename::kWidthTwips),
             controls::TwipsToPixels(MidiFilename::kHeightTwips)};
@@ -71,9 +76,7 @@ void MidiFilename::SelectionChanged() {
     if (selection.isEmpty()) {
         return;
     }
-    components::Arguments none;
-    const components::InvokeResult name =
-        selection.front()->invoke(kFileNameMember, components::MemberKind::PropertyGet, none);
+    const components::InvokeResult name = fileNameOf(*selection.front());
     if (name.ok()) {
         txtFileName->setText(name.value.toText());
     }
@@ -82,6 +85,12 @@ void MidiFilename::SelectionChanged() {
 void MidiFilename::ApplyChanges() {
     const QList<components::Control*> selection = selectedControls();
     if (selection.isEmpty()) {
+        return;
+    }
+    // The box is filled from the control when the page opens, which marks it changed: writing the same
+    // name back would only stop the control's music.
+    const components::InvokeResult current = fileNameOf(*selection.front());
+    if (current.ok() && current.value.toText() == txtFileName->text()) {
         return;
     }
     components::Arguments text{components::Variant{txtFileName->text()}};
@@ -98,7 +107,9 @@ void MidiFilename::cmdBrowseClick() {
 }
 
 void MidiFilename::cmdPreviewClick() {
-    midPreview->MidiStop();
+    // A preview takes the one device: a song playing there stops as its own instance's stop would.
+    Sonarello* owner = modMidi::SongOwner();
+    (owner != nullptr ? owner : midPreview)->MidiStop();
     if (cmdPreview->text() == kPlayPreview) {
         midPreview->putFileName(txtFileName->text());
         midPreview->MidiPlay();

@@ -54,6 +54,23 @@ State& state() {
     return current;
 }
 
+bool ControlsTheSong(const Sonarello* instance) {
+    const State& s = state();
+    return !s.MidiPlaying || s.MidiControl == nullptr || s.MidiControl == instance;
+}
+
+Sonarello* SongOwner() { return state().MidiPlaying ? state().MidiControl.data() : nullptr; }
+
+void ForgetInstance(const Sonarello* instance) {
+    State& s = state();
+    if (s.PrevWndProcWindow == instance) {
+        UnhookMidiWindow();
+    }
+    if (s.MidiControl == instance) {
+        s.MidiControl = nullptr;
+    }
+}
+
 void useServices(mci::Service& service, ShortPathStep shortPath) { services() = {&service, shortPath}; }
 
 std::string soundFontInUse() { return services().service->soundFontInUse(); }

@@ -18,7 +18,9 @@ class Sonarello;
 // untouched) when the buffer is too small.
 using ShortPathStep = std::uint32_t (*)(const char* longPath, char* buffer, std::uint32_t size);
 
-// The playback engine's module state and routines. One set per process, shared by every instance.
+// The playback engine's module state and routines. One set per process, shared by every instance:
+// one file plays at a time. The instance that started it owns it: only it stops or changes it, and
+// its events go to it alone.
 namespace modMidi {
 
 inline constexpr std::size_t kShortPathLength = 67;
@@ -46,6 +48,15 @@ void useServices(mci::Service& service, ShortPathStep shortPath);
 // Removes the window hook and clears the module state: no window, file, range or instance, nothing
 // playing. The services given to useServices stay in place (tests only; a real host never needs it).
 void resetState();
+
+// True when `instance` may stop or change what plays: nothing plays, or it started the song, or the
+// instance that started it is gone (then nothing else would ever end it).
+bool ControlsTheSong(const Sonarello* instance);
+// The instance whose song plays; null when nothing plays or its instance is gone.
+Sonarello* SongOwner();
+// An instance goes: removes the window hook if it is on this instance's window, and leaves a song it
+// started to play on with no instance to report to.
+void ForgetInstance(const Sonarello* instance);
 
 // The SoundFont file the service chose at its last open; empty before the first and after a failed one.
 std::string soundFontInUse();

@@ -60,7 +60,9 @@ void Sonarello::putEnabled(bool enabled) {
 void Sonarello::putRepeat(bool repeat) {
     writeProperty(kRepeatKey, [&] {
         repeat_ = repeat;
-        modMidi::state().MidiRepeat = repeat;
+        if (modMidi::ControlsTheSong(this)) {
+            modMidi::state().MidiRepeat = repeat;
+        }
     });
 }
 
@@ -75,15 +77,20 @@ void Sonarello::putPlayTo(std::int32_t to) {
 void Sonarello::putFileName(const QString& fileName) {
     writeProperty(kFilenameKey, [&] {
         fileName_ = fileName;
-        MidiStop();  // closes the device under the name it was opened with
-        modMidi::state().MidiFile = fileName_.toLocal8Bit().toStdString();
+        if (modMidi::ControlsTheSong(this)) {
+            MidiStop();  // closes the device under the name it was opened with
+            modMidi::state().MidiFile = fileName_.toLocal8Bit().toStdString();
+        }
     });
 }
 
 std::int32_t Sonarello::MidiPlay() {
     modMidi::State& s = modMidi::state();
-    if (fileName_.isEmpty() || s.MidiPlaying) {
+    if (fileName_.isEmpty() || (s.MidiPlaying && s.MidiControl != nullptr)) {
         return 0;
+    }
+    if (s.MidiPlaying) {
+        modMidi::MidiClose();  // the song of an instance that is gone, under the name it was opened with
     }
     s.MidiHwnd = this;
     s.MidiControl = this;
@@ -99,6 +106,9 @@ std::int32_t Sonarello::MidiPlay() {
 }
 
 std::int32_t Sonarello::MidiStop() {
+    if (!modMidi::ControlsTheSong(this)) {
+        return 0;  // another instance's song
+    }
     modMidi::MidiClose();
     modMidi::UnhookMidiWindow();
     modMidi::state().MidiPlaying = false;
@@ -137,8 +147,11 @@ void Sonarello::ReadProperties(const components::PropertyBag& bag) {
     playFrom_ = bag.read(kFromKey, kZero16).toInt32(0);
     playTo_ = bag.read(kToKey, kZero16).toInt32(0);
     fileName_ = bag.read(kFilenameKey, QString()).toText();
-    modMidi::state().MidiHwnd = this;
-    modMidi::state().MidiControl = this;
+    // While a song plays it stays with the instance that started it.
+    if (!modMidi::state().MidiPlaying) {
+        modMidi::state().MidiHwnd = this;
+        modMidi::state().MidiControl = this;
+    }
 }
 
 void Sonarello::WriteProperties(components::PropertyBag& bag) const {
@@ -173,7 +186,7 @@ void Sonarello::Paint() {
     painter.drawLine(right, 0, right, bottom);
 }
 
-void Sonarello::Terminate() { modMidi::UnhookMidiWindow(); }
+void Sonarello::Terminate() { modMidi::ForgetInstance(this); }
 
 void Sonarello::paintEvent(QPaintEvent*) { Paint(); }
 

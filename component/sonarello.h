@@ -37,7 +37,8 @@ class Sonarello : public components::Control, public SoundFontInUse {
     [[nodiscard]] std::int32_t PlayTo() const { return playTo_; }
     void putPlayTo(std::int32_t to);
     [[nodiscard]] QString FileName() const { return fileName_; }
-    // Stops what plays (under the name it was opened with) and records the new name; plays nothing.
+    // Stops what this instance plays (under the name it was opened with) and records the new name;
+    // plays nothing. Another instance's song plays on.
     void putFileName(const QString& fileName);
 
     // Both always return 0; device errors arrive as MidiError.

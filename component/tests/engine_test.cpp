@@ -172,28 +172,94 @@ TEST_F(EngineTest, StopWhenNothingPlaysSendsCloseOfTheRecordedName) {
     EXPECT_FALSE(modMidi::state().MidiPlaying);
 }
 
-class EngineSecondInstanceTest : public EngineTest, public ::testing::WithParamInterface<bool> {};
+// What a second instance does while the first one's song plays.
+struct SecondInstanceAction {
+    const char* name;
+    void (*act)(std::unique_ptr<Sonarello>& second);
+};
 
-TEST_P(EngineSecondInstanceTest, IsRefusedWhileOnePlaysAndEitherStops) {
-    const bool stopWithSecond = GetParam();
+class EngineSecondInstanceTest : public EngineTest,
+                                 public ::testing::WithParamInterface<SecondInstanceAction> {};
+
+// The song stays with the instance that started it: nothing another instance does stops it, changes
+// it or takes its Completed, and the first one's own stop still ends it.
+TEST_P(EngineSecondInstanceTest, LeavesTheFirstInstancesSongAndItsCompletedAlone) {
+    auto first = makeInstance();
+    auto second = makeInstance();
+    int firstCompleted = 0;
+    QObject::connect(first.get(), &components::Control::eventRaised,
+                     [&firstCompleted](components::DispId id, components::Arguments&) {
+                         firstCompleted += id == eventid::kCompleted ? 1 : 0;
+                     });
+    first->putFileName(QString::fromStdString(kLong));
+    first->putRepeat(true);
+    second->putFileName(QStringLiteral("/other.mid"));
+    first->MidiPlay();
+    log.clear();
+
+    GetParam().act(second);
+    EXPECT_EQ(texts(), Texts{});
+    EXPECT_TRUE(modMidi::state().MidiPlaying);
+    EXPECT_EQ(components::windowProc(*first), &modMidi::MidiWndProc);
+
+    notify(*first, mci::kNotifySuccessful);
+    EXPECT_EQ(texts(), (Texts{"play " + kShort + " from 0 notify", "event Completed"}));
+    EXPECT_EQ(firstCompleted, 1);
+    log.clear();
+    first->MidiStop();
+    EXPECT_EQ(texts(), (Texts{"close " + kShort}));
+    EXPECT_FALSE(modMidi::state().MidiPlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, EngineSecondInstanceTest,
+                         ::testing::Values(SecondInstanceAction{"Plays",
+                                                                [](std::unique_ptr<Sonarello>& s) {
+                                                                    s->MidiPlay();
+                                                                }},
+                                           SecondInstanceAction{
+                                               "Stops", [](std::unique_ptr<Sonarello>& s) { s->MidiStop(); }},
+                                           SecondInstanceAction{"PutsItsFileName",
+                                                                [](std::unique_ptr<Sonarello>& s) {
+                                                                    s->putFileName(QStringLiteral("/x.mid"));
+                                                                }},
+                                           SecondInstanceAction{
+                                               "PutsRepeatFalse",
+                                               [](std::unique_ptr<Sonarello>& s) { s->putRepeat(false); }},
+                                           SecondInstanceAction{
+                                               "IsDisabled",
+                                               [](std::unique_ptr<Sonarello>& s) { s->putEnabled(false); }},
+                                           SecondInstanceAction{
+                                               "IsLoadedFromSettings",
+                                               [](std::unique_ptr<Sonarello>& s) { s->ReadProperties({}); }},
+                                           SecondInstanceAction{
+                                               "IsDestroyed",
+                                               [](std::unique_ptr<Sonarello>& s) { s.reset(); }},
+                                           SecondInstanceAction{"IsLoadedThenDestroyed",
+                                                                [](std::unique_ptr<Sonarello>& s) {
+                                                                    s->ReadProperties({});
+                                                                    s.reset();
+                                                                }}),
+                         [](const ::testing::TestParamInfo<SecondInstanceAction>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// An instance destroyed while its song plays leaves the song to play on; the next play of any
+// instance takes the device, closing that song under the name it was opened with.
+TEST_F(EngineTest, ASongWhoseInstanceIsGoneGivesWayToTheNextPlay) {
     auto first = makeInstance();
     auto second = makeInstance();
     first->putFileName(QString::fromStdString(kLong));
     second->putFileName(QStringLiteral("/other.mid"));
+    shortNames()["/other.mid"] = "/other.mid";
     first->MidiPlay();
+    first.reset();
     log.clear();
-    EXPECT_EQ(second->MidiPlay(), 0);
-    EXPECT_TRUE(log.empty());
-    (stopWithSecond ? second : first)->MidiStop();
-    EXPECT_EQ(texts(), (Texts{"close " + kShort}));
-    EXPECT_FALSE(modMidi::state().MidiPlaying);
-    EXPECT_EQ(components::windowProc(*first), &components::defaultWindowProc);
+    EXPECT_TRUE(modMidi::state().MidiPlaying);
+    second->MidiPlay();
+    EXPECT_EQ(texts(), (Texts{"close " + kShort, "close /other.mid", "open /other.mid type sequencer",
+                              "play /other.mid from 0 notify"}));
+    EXPECT_EQ(modMidi::SongOwner(), second.get());
 }
-
-INSTANTIATE_TEST_SUITE_P(StoppedByEither, EngineSecondInstanceTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "StopWithSecond" : "StopWithFirst");
-                         });
 
 TEST_F(EngineTest, HookIsInstalledOnPlayAndRemovedByStopAndTerminate) {
     auto midi = makeInstance();
@@ -221,35 +287,15 @@ TEST_F(EngineTest, NotificationForADestroyedInstanceIsDropped) {
     EXPECT_EQ(modMidi::state().MidiHwnd, nullptr);
 }
 
-TEST_F(EngineTest, CompletionAfterTheRecordedInstanceIsGoneRaisesNothing) {
-    auto player = makeInstance();
-    player->putFileName(QString::fromStdString(kLong));
-    player->MidiPlay();
-    auto loaded = makeInstance();
-    loaded->ReadProperties({});  // takes over MidiControl and MidiHwnd
-    loaded.reset();
-    log.clear();
-    EXPECT_EQ(modMidi::MidiWndProc(player.get(), mci::kMciNotifyMessage, mci::kNotifySuccessful, 1), 0);
-    EXPECT_EQ(texts(), (Texts{"close " + kShort}));
-}
-
-TEST_F(EngineTest, LaterLoadedInstanceTakesOverTheEvents) {
-    auto player = makeInstance();
-    player->putFileName(QString::fromStdString(kLong));
-    player->putRepeat(true);
-    player->MidiPlay();
+TEST_F(EngineTest, AnInstanceLoadedWhileNothingPlaysTakesTheEventsUntilAPlay) {
     auto loaded = makeInstance();
     loaded->ReadProperties({});
-    log.clear();
-    notify(*player, mci::kNotifySuccessful);
-    // The replay names the new window, which has no replacement procedure.
-    ASSERT_EQ(log.size(), 2U);
-    EXPECT_EQ(log[0], (Entry{"play " + kShort + " from 0 notify", loaded.get()}));
-    EXPECT_EQ(log[1].text, "event Completed");
-    log.clear();
-    notify(*loaded, mci::kNotifySuccessful);
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(modMidi::state().MidiPlaying);
+    EXPECT_EQ(modMidi::state().MidiControl, loaded.get());
+    EXPECT_EQ(modMidi::state().MidiHwnd, loaded.get());
+    auto player = makeInstance();
+    player->putFileName(QString::fromStdString(kLong));
+    player->MidiPlay();
+    EXPECT_EQ(modMidi::state().MidiControl, player.get());
 }
 
 }  // namespace

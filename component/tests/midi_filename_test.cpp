@@ -33,6 +33,10 @@ class Page : public EngineTest {
 
     void open(const QString& firstFileName, const QList<components::Control*>& more = {}) {
         first->putFileName(firstFileName);
+        show(more);
+    }
+    // The page on `first` as it is.
+    void show(const QList<components::Control*>& more = {}) {
         page = std::make_unique<MidiFilename>();
         page->setSelection(QList<components::Control*>{first.get()} + more);
         log.clear();
@@ -135,6 +139,51 @@ TEST_F(Page, ApplyWritesTheFirstSelectedControlOnly) {
     EXPECT_EQ(first->FileName(), QStringLiteral("/music/new.mid"));
     EXPECT_EQ(second->FileName(), QStringLiteral("/music/other.mid"));
     EXPECT_FALSE(page->changed());
+}
+
+// The host's own song, playing while its user opens the page and closes it with OK or Cancel.
+class PageOverASong : public Page, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PageOverASong, LeavesTheSongPlayingAndItsCompletedWithTheHost) {
+    const bool ok = GetParam();
+    int hostCompleted = 0;
+    QObject::connect(first.get(), &components::Control::eventRaised,
+                     [&hostCompleted](components::DispId id, components::Arguments&) {
+                         hostCompleted += id == eventid::kCompleted ? 1 : 0;
+                     });
+    first->putFileName(QStringLiteral("/music/song.mid"));
+    first->MidiPlay();
+    show();
+    ASSERT_TRUE(page->changed());  // filling the box marks the page changed
+    if (ok) {
+        page->apply();
+    }
+    page.reset();
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_TRUE(modMidi::state().MidiPlaying);
+
+    notify(*first, mci::kNotifySuccessful);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"close /music/song.mid", "event Completed"}));
+    EXPECT_EQ(hostCompleted, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedBy, PageOverASong, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Ok" : "Cancel");
+                         });
+
+TEST_F(Page, APreviewTakesTheDeviceFromThePlayingSong) {
+    first->putFileName(QStringLiteral("/music/song.mid"));
+    first->MidiPlay();
+    show();
+    text().setText(QStringLiteral("/music/other.mid"));
+    shortNames()["/music/other.mid"] = "/music/other.mid";
+    preview().click();
+    const std::vector<std::string> commands = texts();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "close /music/song.mid");
+    EXPECT_EQ(commands.back(), "play /music/other.mid from 0 notify");
+    EXPECT_EQ(modMidi::SongOwner(), page->findChild<Sonarello*>(QStringLiteral("midPreview")));
 }
 
 }  // namespace

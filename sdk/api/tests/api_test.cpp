@@ -391,6 +391,31 @@ TEST_F(Api, AFailedRepeatAfterDestroyReachesNoCallback) {
     EXPECT_EQ(sonarello_process_events(0), SONARELLO_OK);  // the deferred deletion
 }
 
+// A second instance, created from settings and destroyed while the first one's play has not ended,
+// leaves that play's end with the first: its window still takes the notice and it hears Completed.
+TEST_F(Api, ASecondInstanceLeavesTheFirstOnesCompleted) {
+    Heard heard;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    const sonarello_value missing = text("/nonexistent-folder/missing.mid");
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    ASSERT_EQ(heard.name, "MidiError");
+
+    sonarello_player* second = nullptr;
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &second), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(second, SONARELLO_DISPID_MIDISTOP, nullptr, 0, nullptr), SONARELLO_OK);
+    ASSERT_EQ(sonarello_destroy(second), SONARELLO_OK);
+    ASSERT_EQ(sonarello_process_events(0), SONARELLO_OK);
+
+    void* widget = nullptr;
+    ASSERT_EQ(sonarello_widget(player, &widget), SONARELLO_OK);
+    auto* window = static_cast<QWidget*>(widget);
+    components::callWindowProc(components::windowProc(*window), window, mci::kMciNotifyMessage,
+                               mci::kNotifySuccessful, 0);
+    EXPECT_EQ(heard.events, 2);
+    EXPECT_EQ(heard.name, "Completed");
+}
+
 TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {
     ASSERT_EQ(sonarello_destroy(player), SONARELLO_OK);
     sonarello_value value = int32(1);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <array>
 #include <cmath>
 
 #include "midi_writer.h"
@@ -25,10 +26,13 @@ constexpr int kMusicMilliseconds = 1500;
 // stream starts, so the last frame is rendered, and the play ends, up to that long before it is heard.
 constexpr int kOutputBufferMilliseconds = 2 * 2048 * 1000 / 44100 + 1;
 
-void writeSong(const QString& path) {
+// Quarter notes at 120 beats per minute, 500 ms each, climbing C, E, G.
+void writeSong(const QString& path, int notes = 3) {
     TrackWriter track;
     track.tempo(0, 500000).program(0, 0, 0);
-    for (const std::uint8_t key : {std::uint8_t{60}, std::uint8_t{64}, std::uint8_t{67}}) {
+    constexpr std::array<std::uint8_t, 3> kKeys{60, 64, 67};
+    for (int i = 0; i < notes; ++i) {
+        const std::uint8_t key = kKeys[static_cast<std::size_t>(i) % kKeys.size()];
         track.noteOn(0, 0, key, 110).noteOff(96, 0, key);
     }
     track.endOfTrack();
@@ -52,6 +56,29 @@ double rmsOfWav(const QString& path) {
         ++count;
     }
     return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count)) / 32768.0;
+}
+
+// How long the WAV recording sounds: its 10 ms blocks of stereo 44.1 kHz 16-bit samples whose RMS
+// passes 0.001, in milliseconds.
+int audibleMilliseconds(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    constexpr qsizetype kHeader = 44;
+    constexpr qsizetype kBlockBytes = 441 * 2 * 2;
+    int audible = 0;
+    for (qsizetype block = kHeader; block + kBlockBytes <= bytes.size(); block += kBlockBytes) {
+        double sum = 0.0;
+        for (qsizetype i = block; i < block + kBlockBytes; i += 2) {
+            const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                          (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+            sum += static_cast<double>(sample) * sample;
+        }
+        audible += std::sqrt(sum / (kBlockBytes / 2.0)) / 32768.0 > 0.001 ? 10 : 0;
+    }
+    return audible;
 }
 
 class RealPlayback : public ::testing::Test {
@@ -232,6 +259,42 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
     const double rms = recordedRms();
     std::printf("preview recorded RMS %.4f\n", rms);
     EXPECT_GT(rms, 0.001) << "the preview was silent";
+}
+
+// The host's song plays on through its user opening the property page and closing it, with OK and
+// then with Cancel, and its Completed comes at its end.
+TEST_F(RealPlayback, TheHostsSongPlaysOnAndCompletesThroughThePropertyPage) {
+    constexpr int kSongMilliseconds = 4000;
+    const QString song = dir.filePath(QStringLiteral("host song.mid"));
+    writeSong(song, kSongMilliseconds / 500);
+    const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                              "put FileName \"%1\"\n"
+                                              "call MidiPlay\n"
+                                              "page MidiFilename\n"
+                                              "sleep 600\n"
+                                              "page-apply\n"
+                                              "page-close\n"
+                                              "page MidiFilename\n"
+                                              "sleep 600\n"
+                                              "page-close\n"
+                                              "wait Completed 20000\n"
+                                              "destroy\n")
+                                   .arg(song));
+    QStringList texts;
+    for (const auto& line : lines) {
+        texts << line.first;
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("changed Filename"), QStringLiteral("result MidiPlay = 0"),
+                                  QStringLiteral("event Completed")}));
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_GE(lines[2].second, kSongMilliseconds - kOutputBufferMilliseconds);
+
+    recordedRms();
+    const int heard = audibleMilliseconds(dir.filePath(QStringLiteral("out.wav")));
+    std::printf("song %d ms; heard %d ms; Completed %lld ms after MidiPlay returned\n", kSongMilliseconds,
+                heard, static_cast<long long>(lines[2].second - lines[1].second));
+    EXPECT_GE(heard, kSongMilliseconds - 300) << "the song stopped when the page closed";
 }
 
 // Each song that sounds nothing, over the whole song and over a range: Completed when its time has
