@@ -15,9 +15,11 @@ library only (ctypes). Members are read, written and called by name, as late bin
         settings = player.save_settings()   # give it to the next Player(settings=...)
 
 The rules of the C header hold: use a Player on the thread that made the first one (close() on
-another raises SonarelloError, SONARELLO_E_WRONG_THREAD); without a Qt application of the host's own, the component only plays on while events(), wait_event() or
-process_events() runs; without a display it plays, and the window calls raise SonarelloError
-(SONARELLO_E_NO_DISPLAY).
+another raises SonarelloError, SONARELLO_E_WRONG_THREAD); without a Qt application of the host's
+own, the component only plays on while events(), wait_event() or process_events() runs; without
+a display it plays, and the window calls raise SonarelloError (SONARELLO_E_NO_DISPLAY). A PyQt6
+program makes its QApplication first and places the component's window in a layout of its own:
+sip.wrapinstance(player.widget(), QtWidgets.QWidget).
 
 Failures raise SonarelloError, except reading a member as an attribute (player.FileName): that
 raises AttributeError, so that hasattr() and getattr() with a default work, with the
