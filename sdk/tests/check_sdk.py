@@ -304,24 +304,36 @@ def shallow_import(site, libdir):
         shutil.rmtree(folder)
 
 
-def example_python(args):
-    """The module's calls, with a song in the current folder to play, then the example host."""
-    site = os.path.join(args.prefix, "lib", "python3", "dist-packages")
-    libdir = os.path.dirname(glob.glob(os.path.join(args.prefix, "lib", "**", "libsonarello-api.so.3"),
-                                       recursive=True)[0])
-    shallow_import(site, libdir)
-    module_check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_module_check.py")
+def module_script(site, name):
+    """A script of this folder, run by Debian's python3 with the prefix's module folder on its
+    path, in a folder with a song to play and a private sound server."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
         with open(os.path.join(work, "song.mid"), "wb") as f:
             f.write(SHORT_SONG)
         sound = SoundServer(work, os.path.join(work, "pulseaudio.log"))
         try:
             print(run(["/usr/bin/python3", "-c", "import runpy, sys; sys.path.insert(0, sys.argv[1]); "
-                       "runpy.run_path(sys.argv[2], run_name='__main__')", site, module_check],
+                       "runpy.run_path(sys.argv[2], run_name='__main__')", site, script],
                       cwd=work, env=host_environment(sound.env()), timeout=120))
         finally:
             sound.stop()
+
+
+def example_python(args):
+    """The module's calls, then the example host."""
+    site = os.path.join(args.prefix, "lib", "python3", "dist-packages")
+    libdir = os.path.dirname(glob.glob(os.path.join(args.prefix, "lib", "**", "libsonarello-api.so.3"),
+                                       recursive=True)[0])
+    shallow_import(site, libdir)
+    module_script(site, "python_module_check.py")
+    with tempfile.TemporaryDirectory(prefix="sonarello-host-") as work:
         check_host(python_host(args.prefix, args.source), work)
+
+
+def python_pyqt(args):
+    """The module in a PyQt6 program: Debian's python3-pyqt6 is built on the same Qt as the library."""
+    module_script(os.path.join(args.prefix, "lib", "python3", "dist-packages"), "python_pyqt_check.py")
 
 
 def debs(args):
@@ -445,7 +457,7 @@ def check_library_dependencies(root, hosts, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("check", choices=["install", "headers", "layers", "example-cmake", "example-pkgconfig",
-                                          "example-python", "debs"])
+                                          "example-python", "python-pyqt", "debs"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True, help="a built tree with the prefix /usr")
     parser.add_argument("--prefix", required=True)
@@ -453,7 +465,8 @@ def main():
     args.example = os.path.join(args.source, "examples", "sonarello-player")
     args.example_c = os.path.join(args.source, "examples", "sonarello-c")
     checks = {"install": install, "headers": headers, "layers": layers, "example-cmake": example_cmake,
-              "example-pkgconfig": example_pkgconfig, "example-python": example_python, "debs": debs}
+              "example-pkgconfig": example_pkgconfig, "example-python": example_python,
+              "python-pyqt": python_pyqt, "debs": debs}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

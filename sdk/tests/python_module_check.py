@@ -1,10 +1,14 @@
 """The Python module as a script uses it, against an installed prefix: members by name and DISPID,
 by-reference arguments changed by a handler, the queue, settings across instances, errors,
 integers out of range, a loop of the host's own that plays "song.mid" from the current folder
-through process_events with the SoundFont it plays on, and a Player dropped while its song plays."""
+through process_events with the SoundFont it plays on, a Player dropped while its song plays,
+and Players closed or dropped on a thread other than the instance thread."""
 
 import gc
 import os
+import subprocess
+import sys
+import threading
 import time
 import weakref
 
@@ -124,4 +128,94 @@ started = time.monotonic()
 while time.monotonic() - started < 5:
     sonarello.process_events(0.1)
 assert heard == [], heard
+
+
+def on_thread(work):
+    """Runs work() on a thread of its own; what it raised, or None."""
+    raised = []
+
+    def run():
+        try:
+            work()
+        except BaseException as error:  # handed to the test's own thread
+            raised.append(error)
+
+    thread = threading.Thread(target=run)
+    thread.start()
+    thread.join(timeout=30)
+    assert not thread.is_alive(), "the thread did not end"
+    return raised[0] if raised else None
+
+
+# close() on another thread raises and leaves the Player whole: it closes later on its own thread.
+player = sonarello.Player()
+error = on_thread(player.close)
+assert isinstance(error, sonarello.SonarelloError) and error.name == "SONARELLO_E_WRONG_THREAD", repr(error)
+player.FileName = "still.mid"
+assert player.FileName == "still.mid"
+player.close()
+try:
+    player.get("FileName")
+except sonarello.SonarelloError as error:
+    assert error.name == "SONARELLO_E_DESTROYED", error
+else:
+    raise AssertionError("a closed Player answered")
+
+
+def raise_error(handle, number):
+    """RaiseError on a handle through the C function itself, which destroys nothing queued."""
+    args = (sonarello._RawValue * 2)(sonarello._RawValue(3, number, None), sonarello._RawValue(4, 0, b"text"))
+    return sonarello._lib.sonarello_call_by_name(handle, b"RaiseError", args, 2, None)
+
+
+def drop_on_thread():
+    """A Player made here, with a handler, whose last reference goes on another thread while its
+    collector runs there; that thread's own calls fail. The handle and what the handler heard."""
+    heard, holder = [], [sonarello.Player()]
+    holder[0].on_event(lambda event: heard.append(event.args[0]))
+    handle, gone = holder[0]._handle.value, weakref.ref(holder[0])
+
+    def drop():
+        holder.clear()
+        gc.collect()
+        sonarello.process_events(0)
+
+    error = on_thread(drop)
+    assert isinstance(error, sonarello.SonarelloError) and error.name == "SONARELLO_E_WRONG_THREAD", repr(error)
+    assert gone() is None, "the Player outlived its last reference"
+    # Alive until a call of the module here, its handler with it.
+    assert raise_error(handle, 41) == 0 and heard == [41], heard
+    return handle, heard
+
+
+# Each call of the module on the instance thread destroys what finalizers elsewhere queued.
+with sonarello.Player() as other:
+    for name, call in (("process_events", lambda: sonarello.process_events(0)),
+                       ("Player()", lambda: sonarello.Player().close()),
+                       ("a property", lambda: other.FileName),
+                       ("wait_event", lambda: other.wait_event(0)),
+                       ("a method", lambda: other.dispid_of("FileName"))):
+        handle, heard = drop_on_thread()
+        call()
+        assert raise_error(handle, 42) == -2, f"{name}: the dropped instance lives on"
+        assert heard == [41], (name, heard)
+
+# At interpreter exit, on the instance thread, when no call came after the drop: an exit hook
+# registered before the module's runs after it, and finds the instance destroyed.
+at_exit = """
+import atexit, os, sys
+def check():
+    sys.stdout.write(str(sonarello._lib.sonarello_call_by_name(handle, b"MidiStop", None, 0, None)))
+atexit.register(check)
+sys.path.insert(0, sys.argv[1])
+import gc, threading, sonarello
+holder = [sonarello.Player()]
+handle = holder[0]._handle.value
+thread = threading.Thread(target=lambda: (holder.clear(), gc.collect()))
+thread.start()
+thread.join()
+"""
+site = os.path.dirname(os.path.dirname(os.path.abspath(sonarello.__file__)))
+exited = subprocess.run([sys.executable, "-c", at_exit, site], stdout=subprocess.PIPE, timeout=60, text=True)
+assert (exited.returncode, exited.stdout) == (0, "-2"), exited
 print("python module: passed")

@@ -14,10 +14,12 @@ library only (ctypes). Members are read, written and called by name, as late bin
                 break
         settings = player.save_settings()   # give it to the next Player(settings=...)
 
-The rules of the C header hold: use a Player on the thread that made the first one; without a Qt
-application of the host's own, the component only plays on while events(), wait_event() or
-process_events() runs; without a display it plays, and the window calls raise SonarelloError
-(SONARELLO_E_NO_DISPLAY).
+The rules of the C header hold: use a Player on the thread that made the first one (close() on
+another raises SonarelloError, SONARELLO_E_WRONG_THREAD); without a Qt application of the host's
+own, the component only plays on while events(), wait_event() or process_events() runs; without
+a display it plays, and the window calls raise SonarelloError (SONARELLO_E_NO_DISPLAY). A PyQt6
+program makes its QApplication first and places the component's window in a layout of its own:
+sip.wrapinstance(player.widget(), QtWidgets.QWidget).
 
 Failures raise SonarelloError, except reading a member as an attribute (player.FileName): that
 raises AttributeError, so that hasattr() and getattr() with a default work, with the
@@ -27,8 +29,10 @@ or read with player.get("FileName"), which raises SonarelloError.
 
 from __future__ import annotations
 
+import atexit
 import ctypes
 import sysconfig
+import threading
 import weakref
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -43,6 +47,7 @@ EVENT_MIDIERROR = 1
 EVENT_COMPLETED = 2
 
 _OK = 0
+_E_WRONG_THREAD = -3
 _E_WRONG_KIND = -10
 _E_TIMEOUT = -15
 _EMPTY, _BOOLEAN, _INT16, _INT32, _TEXT = range(5)
@@ -113,6 +118,7 @@ def _load() -> ctypes.CDLL:
         "sonarello_process_events": (i32, [i32]),
         "sonarello_show_property_pages": (i32, [player]),
         "sonarello_show_about": (i32, [player]),
+        "sonarello_widget": (i32, [player, ctypes.POINTER(ctypes.c_void_p)]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(library, name)
@@ -163,6 +169,7 @@ def process_events(timeout: float = 0.0) -> None:
     arrive meanwhile in on_event handlers. The first call fixes the thread, as the first Player does."""
     if timeout < 0:
         raise ValueError("process_events needs a timeout of 0 seconds or more")
+    _destroy_queued()
     _check(_lib.sonarello_process_events(_milliseconds(timeout)))
 
 
@@ -221,10 +228,43 @@ def _on_wakeup(_user, player):
         handler()
 
 
-def _destroy(handle: int) -> None:
-    """Destroys an instance, then forgets its handlers: the library calls none of them after that."""
-    _lib.sonarello_destroy(handle)
-    _handlers.pop(handle, None)
+def _destroy(handle: Optional[int]) -> int:
+    """Destroys an instance, then forgets its handlers: the library calls none of them after that.
+    Off the instance thread it changes nothing and gives SONARELLO_E_WRONG_THREAD."""
+    code = _lib.sonarello_destroy(handle)
+    if code != _E_WRONG_THREAD:
+        _handlers.pop(handle, None)
+    return code
+
+
+# Instances whose Player the collector freed on a thread other than the instance thread, where
+# the library cannot destroy them: the next call the module makes on the instance thread does.
+_queued: List[int] = []
+# Reentrant: the collector may run a finalizer on the thread that holds it.
+_queued_lock = threading.RLock()
+
+
+def _finalize(handle: int) -> None:
+    if _destroy(handle) == _E_WRONG_THREAD:
+        with _queued_lock:
+            _queued.append(handle)
+
+
+def _destroy_queued() -> None:
+    """Destroys the queued instances when called on the instance thread; elsewhere leaves them."""
+    while _queued:
+        with _queued_lock:
+            if not _queued:
+                return
+            handle = _queued.pop()
+        if _destroy(handle) == _E_WRONG_THREAD:
+            with _queued_lock:
+                _queued.append(handle)
+            return
+
+
+# After the finalizers of the Players still alive, which the first Player registers later.
+atexit.register(_destroy_queued)
 
 
 @dataclass
@@ -249,18 +289,28 @@ class Player:
     An integer outside the 32-bit range raises OverflowError.
 
     close() destroys the instance (a `with` block does it at its end); a Player dropped without
-    it is destroyed when the collector frees it, and one still alive at interpreter exit then. Its
-    handlers live until then: a handler that refers to its Player keeps it alive until close().
+    it is destroyed when the collector frees it, and one still alive at interpreter exit then. A
+    Player the collector frees on another thread is destroyed at the module's next call on the
+    instance thread. Its handlers live until then: a handler that refers to its Player keeps it
+    alive until close().
     """
 
     def __init__(self, class_name: str = PROG_ID, settings: Optional[str] = "") -> None:
+        _destroy_queued()
         handle = ctypes.c_void_p()
         encoded = None if settings is None else settings.encode("utf-8")
         _check(_lib.sonarello_create(class_name.encode("utf-8"), encoded, ctypes.byref(handle)))
-        self.__dict__["_handle"] = handle
+        self.__dict__["_instance"] = handle
         # Also at interpreter exit, for a Player still alive then: the library's instances are
         # all destroyed before the process ends, as a C host does.
-        self.__dict__["_finalizer"] = weakref.finalize(self, _destroy, handle.value)
+        self.__dict__["_finalizer"] = weakref.finalize(self, _finalize, handle.value)
+
+    @property
+    def _handle(self) -> ctypes.c_void_p:
+        """The instance's handle. Every call on a Player reads it, and so first destroys what
+        finalizers on other threads queued."""
+        _destroy_queued()
+        return self.__dict__["_instance"]
 
     # Late binding: attributes are the component's members.
     def __getattr__(self, name: str) -> Any:
@@ -373,10 +423,24 @@ class Player:
         """The About window, modally."""
         _check(_lib.sonarello_show_about(self._handle))
 
+    def widget(self) -> int:
+        """For a Qt host: the instance's window, the address of a QWidget to place in a layout,
+        `sip.wrapinstance(player.widget(), QtWidgets.QWidget)` in PyQt6. A parent that destroys it
+        destroys the instance too."""
+        widget = ctypes.c_void_p()
+        _check(_lib.sonarello_widget(self._handle, ctypes.byref(widget)))
+        return widget.value or 0
+
     def close(self) -> None:
-        """Destroys the instance; music it started plays on (call MidiStop first to stop it)."""
-        self._finalizer()
-        self.__dict__["_handle"] = ctypes.c_void_p()
+        """Destroys the instance; music it started plays on (call MidiStop first to stop it).
+        Called on a thread other than the instance thread, it raises SonarelloError
+        (SONARELLO_E_WRONG_THREAD) and the Player stays as it was."""
+        code = _destroy(self._handle.value)
+        if code == _E_WRONG_THREAD:
+            _check(code)
+        # Destroyed now, or before (closed already, or its window went with a Qt parent).
+        self._finalizer.detach()
+        self.__dict__["_instance"] = ctypes.c_void_p()
 
     def __enter__(self) -> "Player":
         return self
