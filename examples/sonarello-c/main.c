@@ -27,10 +27,24 @@ int main(int argc, char** argv) {
         fputs(saved, file);
         fclose(file);
     }
+    /* With no file, MidiPlay raises nothing: there would be no end to wait for. */
+    sonarello_value file_name = {SONARELLO_EMPTY, 0, NULL};
+    if (sonarello_get(player, SONARELLO_DISPID_FILENAME, &file_name) != SONARELLO_OK ||
+        file_name.text[0] == '\0') {
+        fputs("no MIDI file to play: name one\n", stderr);
+        sonarello_destroy(player);
+        return 1;
+    }
     sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, NULL, 0, NULL);
     int status = 1;
     sonarello_event event;
-    while (status == 1 && sonarello_wait_event(player, 60000, &event) == SONARELLO_OK) {
+    int32_t waited = SONARELLO_OK;
+    /* A song may last longer than any one wait: wait a second at a time until it ends. */
+    while (status == 1 && ((waited = sonarello_wait_event(player, 1000, &event)) == SONARELLO_OK ||
+                           waited == SONARELLO_E_TIMEOUT)) {
+        if (waited == SONARELLO_E_TIMEOUT) {
+            continue;
+        }
         if (event.id == SONARELLO_EVENT_COMPLETED) {
             puts("Completed");
             status = 0;

@@ -16,16 +16,19 @@ def main(argv: list) -> int:
         if len(argv) > 1:
             player.FileName = argv[1]
         SETTINGS.write_text(player.save_settings(), encoding="utf-8")
+        if not player.FileName:
+            print("no MIDI file to play: name one", file=sys.stderr)
+            return 1
         player.MidiPlay()
-        for event in player.events(timeout=60):
-            if event.name == "Completed":
-                print("Completed", flush=True)
-                return 0
-            if event.name == "MidiError":
-                number, text = event.args
-                print(f"MidiError {number}: {text}", flush=True)
-                return 2
-    return 1
+        # A song may last longer than any one wait: wait a second at a time until it ends.
+        while (event := player.wait_event(1)) is None or event.name not in ("Completed", "MidiError"):
+            pass
+        if event.name == "Completed":
+            print("Completed", flush=True)
+            return 0
+        number, text = event.args
+        print(f"MidiError {number}: {text}", flush=True)
+        return 2
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ namespace sonarello_api {
 std::int32_t ensureApplication() {
     if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
         if (QThread::currentThread() != app->thread()) {
-            return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
+            return wrongThread();
         }
         if (qobject_cast<QApplication*>(app) == nullptr) {
             return setLastError(SONARELLO_E_NO_APPLICATION,
@@ -36,10 +36,16 @@ std::int32_t ensureApplication() {
     static QApplication* const application = new QApplication(argc, argv);
     // Two first calls at once: the thread that waited for the other to make it is not its thread.
     if (QThread::currentThread() != application->thread()) {
-        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the Qt application");
+        return wrongThread();
     }
     QApplication::setQuitOnLastWindowClosed(false);
     return SONARELLO_OK;
+}
+
+std::int32_t wrongThread() {
+    return setLastError(SONARELLO_E_WRONG_THREAD,
+                        "called outside the instance thread, the thread of the Qt application, which stays "
+                        "the same for the life of the process");
 }
 
 bool onInstanceThread() {

@@ -57,7 +57,7 @@ components::ComponentLoader& loader() {
 // whose window went with a parent the host gave it counts as destroyed.
 std::shared_ptr<Player> find(const sonarello_player* handle, std::int32_t& code) {
     if (!onInstanceThread()) {
-        code = setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+        code = wrongThread();
         return nullptr;
     }
     const auto it = instances().live.find(handle);
@@ -286,7 +286,7 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
 
 std::int32_t sonarello_destroy(sonarello_player* player) {
     if (!onInstanceThread()) {
-        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+        return wrongThread();
     }
     Instances& all = instances();
     auto node = all.live.extract(player);

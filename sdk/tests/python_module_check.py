@@ -82,7 +82,7 @@ else:
     raise AssertionError("a destroyed instance answered")
 
 # A loop of the host's own. The designer's instance (settings=None) starts the song; a Player()
-# loaded from settings meanwhile takes over the events of the one player the process shares.
+# loaded from settings meanwhile leaves its events with the instance that started it.
 try:
     sonarello.process_events(-1)
 except ValueError:
@@ -93,18 +93,18 @@ with sonarello.Player(settings=None) as starter:
     starter.FileName = "song.mid"  # relative: found from the current folder when it plays
     assert starter.sound_font() == "", starter.sound_font()
     starter.MidiPlay()
-    with sonarello.Player() as reporter:
+    with sonarello.Player() as bystander:
         woken = []
-        reporter.on_wakeup(lambda: woken.append(True))
+        starter.on_wakeup(lambda: woken.append(True))
         deadline = time.monotonic() + 20
         while not woken and time.monotonic() < deadline:
             sonarello.process_events(0.05)
         assert woken, "no event came while process_events ran"
-        assert [event.name for event in reporter.events(timeout=0)] == ["Completed"]
-        assert starter.wait_event(0) is None
+        assert [event.name for event in starter.events(timeout=0)] == ["Completed"]
+        assert bystander.wait_event(0) is None
         # One service plays for the process: both name the bank its open chose.
         bank = os.environ.get("SONARELLO_SOUNDFONT") or "/usr/share/sounds/sf2/default-GM.sf2"
-        assert (starter.sound_font(), reporter.sound_font()) == (bank, bank), (starter.sound_font(), bank)
+        assert (starter.sound_font(), bystander.sound_font()) == (bank, bank), (starter.sound_font(), bank)
 
 
 # A Player made in a function, with handlers and its song playing, dropped there without close():

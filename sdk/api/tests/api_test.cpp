@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -479,16 +480,35 @@ TEST_F(Api, AWaitOnAnInstanceDestroyedMeanwhileEndsAtOnce) {
     ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &player), SONARELLO_OK);  // for TearDown
 }
 
+// Every way in gives the one reason: a call on an instance, its destroy, a new instance and a turn.
 TEST_F(Api, CallsFromAnotherThreadFail) {
-    std::int32_t code = 0;
-    std::string reason;
-    std::thread other([&] {
-        code = sonarello_get(player, SONARELLO_DISPID_FILENAME, nullptr);
-        reason = sonarello_last_error();
-    });
-    other.join();
-    EXPECT_EQ(code, SONARELLO_E_WRONG_THREAD);
-    EXPECT_EQ(reason, "called outside the thread of the instances");
+    struct Case {
+        const char* call;
+        std::function<std::int32_t()> run;
+    };
+    sonarello_player* created = nullptr;
+    const std::vector<Case> cases = {
+        {"get", [this] { return sonarello_get(player, SONARELLO_DISPID_FILENAME, nullptr); }},
+        {"destroy", [this] { return sonarello_destroy(player); }},
+        {"create", [&created] { return sonarello_create(SONARELLO_PROG_ID, "", &created); }},
+        {"process_events", [] { return sonarello_process_events(0); }},
+    };
+    for (const Case& c : cases) {
+        std::int32_t code = 0;
+        std::string reason;
+        std::thread other([&] {
+            code = c.run();
+            reason = sonarello_last_error();
+        });
+        other.join();
+        EXPECT_EQ(code, SONARELLO_E_WRONG_THREAD) << c.call;
+        EXPECT_EQ(
+            reason,
+            "called outside the instance thread, the thread of the Qt application, which stays the same "
+            "for the life of the process")
+            << c.call;
+    }
+    EXPECT_EQ(created, nullptr);
     EXPECT_EQ(sonarello_get(player, SONARELLO_DISPID_FILENAME, nullptr), SONARELLO_OK);
 }
 

@@ -178,7 +178,8 @@ int32_t sonarello_save_settings(sonarello_player* player, const char** text);
 /* Since 3.1. The SoundFont file the music plays on: the bank that the last open of the music
  * service chose (by MidiPlay of any instance: one service plays for the whole process), as the
  * path it was opened by; "" before the first open and after one that failed (MidiError 324 when
- * no bank could be loaded). A class that cannot say fails with SONARELLO_E_INTERFACE_MISSING. */
+ * no bank could be loaded). A play refused after a good open (MidiError 305) leaves the bank
+ * named: the file is open on it. A class that cannot say fails with SONARELLO_E_INTERFACE_MISSING. */
 int32_t sonarello_sound_font(sonarello_player* player, const char** path);
 
 /* NULL clears a callback. */
