@@ -89,6 +89,8 @@ std::optional<QString> writeSettingsFile(const PropertyBag& bag, const QString& 
     if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return failure(path, notRegular(info.st_mode));
     }
+    // QSaveFile's temporary is a new file (O_TMPFILE, or O_EXCL under a random name) linked only to
+    // a name that is free, so a link planted beside the target is not followed.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return failure(path, file.errorString());
