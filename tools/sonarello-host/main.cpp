@@ -53,7 +53,6 @@ int main(int argc, char* argv[]) {
         out << "error cannot open script " << name << ": " << file.errorString() << Qt::endl;
         return 1;
     }
-    QTextStream in(&file);
     ScriptInterpreter interpreter(loader, [&out](const QString& line) { out << line << Qt::endl; });
-    return interpreter.run(in) ? 0 : 1;
+    return interpreter.run(file) ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 
 #include "events/event_loop.h"
+#include "script_line_reader.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -78,11 +80,18 @@ ScriptInterpreter::ScriptInterpreter(components::ComponentLoader& loader, Output
 
 ScriptInterpreter::~ScriptInterpreter() = default;
 
-bool ScriptInterpreter::run(QTextStream& input) {
+bool ScriptInterpreter::run(QIODevice& input) {
     bool allOk = true;
-    QString line;
-    while (input.readLineInto(&line)) {
-        allOk = execute(line) && allOk;
+    ScriptLineReader lines(input, kMaxLineBytes);
+    while (const auto line = lines.next()) {
+        if (!line->text) {
+            output_(QStringLiteral("error line %1: more than the %2 bytes a script line may hold")
+                        .arg(line->number)
+                        .arg(kMaxLineBytes));
+            allOk = false;
+            continue;
+        }
+        allOk = execute(*line->text) && allOk;
     }
     return allOk;
 }
@@ -141,7 +150,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
         if (!path) {
             return Failure{QStringLiteral("bad file name %1").arg(tokens[2])};
         }
-        auto loaded = components::PropertyBag::loadFromFile(*path);
+        auto loaded = readSettingsFile(*path);
         if (!loaded.bag) {
             return Failure{loaded.error};
         }
@@ -301,7 +310,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& 
     if (!path) {
         return Failure{QStringLiteral("bad file name %1").arg(tokens[1])};
     }
-    if (const auto error = site_->save().saveToFile(*path)) {
+    if (const auto error = writeSettingsFile(site_->save(), *path)) {
         return Failure{*error};
     }
     return std::nullopt;

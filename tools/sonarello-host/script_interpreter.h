@@ -5,8 +5,8 @@
 #include <components/property_page.h>
 
 #include <QHash>
+#include <QIODevice>
 #include <QString>
-#include <QTextStream>
 #include <functional>
 #include <memory>
 
@@ -34,7 +34,9 @@
 // their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
 // "changed KEY"; a failed line prints "error REASON" and the script goes on. Blank lines and lines
 // starting with # are skipped. An event raised since the last wait for it satisfies the next wait
-// at once, so a wait placed after the call that raised it still sees it.
+// at once, so a wait placed after the call that raised it still sees it. A line longer than
+// kMaxLineBytes fails unread, with its number; a settings file that is not a regular file is
+// neither read nor replaced.
 class ScriptInterpreter {
   public:
     using Output = std::function<void(const QString& line)>;
@@ -45,8 +47,8 @@ class ScriptInterpreter {
     ScriptInterpreter(const ScriptInterpreter&) = delete;
     ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
 
-    // Runs every line; false when any line failed.
-    bool run(QTextStream& input);
+    // Runs every line of UTF-8 text; false when any line failed.
+    bool run(QIODevice& input);
     // Runs one line; false (after printing the error) when it failed.
     bool execute(QStringView line);
 
@@ -55,6 +57,8 @@ class ScriptInterpreter {
 
     // Longest wait or sleep a script may ask for.
     static constexpr int kMaxMilliseconds = 10 * 60 * 1000;
+    // Longest script line, newline not counted: commands are short, and a longer line is not a script's.
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
   private:
     struct Failure {

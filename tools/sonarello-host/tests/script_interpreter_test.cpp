@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,7 +45,9 @@ class Script : public EngineTest, public ::testing::WithParamInterface<ScriptCas
         ScriptInterpreter interpreter(loader, [&lines](const QString& line) { lines << line; });
         QString text = script;
         text.replace(QLatin1String("%DIR%"), dir.path());
-        QTextStream in(&text);
+        QByteArray bytes = text.toUtf8();
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
         const bool ok = interpreter.run(in);
         return {lines, ok};
     }
