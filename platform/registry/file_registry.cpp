@@ -28,11 +28,15 @@ std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + 
 }  // namespace
 
 FileRegistry::FileRegistry(StoreLocation location)
-    : location_{std::filesystem::absolute(location.currentUserFile),
-                std::filesystem::absolute(location.localMachineFile)} {}
+    : currentUser_(std::filesystem::absolute(location.currentUserFile)),
+      localMachine_(std::filesystem::absolute(location.localMachineFile)) {}
 
 const std::filesystem::path& FileRegistry::fileOf(Root root) const {
-    return root == Root::kLocalMachine ? location_.localMachineFile : location_.currentUserFile;
+    return root == Root::kLocalMachine ? localMachine_.file() : currentUser_.file();
+}
+
+CachedStore& FileRegistry::storeOf(Root root) {
+    return root == Root::kLocalMachine ? localMachine_ : currentUser_;
 }
 
 Status FileRegistry::fail(Status status, std::string message) {
@@ -72,9 +76,9 @@ KeyHandle FileRegistry::addHandle(OpenKey openKey) {
     return key;
 }
 
-Status FileRegistry::load(Root root, Hive& hive) {
+Status FileRegistry::load(Root root, const Hive*& hive) {
     std::string error;
-    const Status status = loadStore(fileOf(root), hive, error);
+    const Status status = storeOf(root).read(hive, error);
     return status == Status::kSuccess ? status : fail(status, std::move(error));
 }
 
@@ -83,20 +87,9 @@ Status FileRegistry::change(Root root, const std::function<Status(Hive&)>& edit)
     if (!storeWritable(file)) {
         return fail(Status::kAccessDenied, file.string() + ": the registry store may not be written");
     }
-    const StoreWriteLock lock(file);
-    if (!lock.locked()) {
-        return fail(Status::kStoreIoError, lock.error());
-    }
-    Hive hive;
-    if (const Status status = load(root, hive); status != Status::kSuccess) {
-        return status;
-    }
-    if (const Status status = edit(hive); status != Status::kSuccess) {
-        return status;
-    }
     std::string error;
-    if (const Status status = saveStore(file, hive, error); status != Status::kSuccess) {
-        return fail(status, std::move(error));
+    if (const Status status = storeOf(root).change(edit, error); status != Status::kSuccess) {
+        return error.empty() ? status : fail(status, std::move(error));
     }
     return succeed();
 }
@@ -113,11 +106,11 @@ Status FileRegistry::openKey(Root root, std::string_view path, Access access, Ke
     if (!splitKeyPath(path)) {
         return fail(Status::kInvalidParameter, "malformed key path " + inQuotes(path));
     }
-    Hive hive;
+    const Hive* hive = nullptr;
     if (const Status status = load(root, hive); status != Status::kSuccess) {
         return status;
     }
-    const StoredKey* stored = hive.find(path);
+    const StoredKey* stored = hive->find(path);
     if (stored == nullptr) {
         return fail(Status::kKeyNotFound, "no key " + inQuotes(path));
     }
@@ -166,11 +159,11 @@ Status FileRegistry::queryValue(KeyHandle key, std::string_view name, ValueType&
     if (!isValidValueName(name)) {
         return fail(Status::kInvalidParameter, "malformed value name");
     }
-    Hive hive;
+    const Hive* hive = nullptr;
     if (const Status status = load(open->root, hive); status != Status::kSuccess) {
         return status;
     }
-    const StoredKey* stored = hive.find(open->path);
+    const StoredKey* stored = hive->find(open->path);
     if (stored == nullptr) {
         return fail(Status::kKeyNotFound, "key " + inQuotes(open->path) + " was deleted");
     }
@@ -257,14 +250,14 @@ Status FileRegistry::subKeyNames(KeyHandle key, std::vector<std::string>& names)
     if (open == nullptr) {
         return fail(Status::kInvalidHandle, "not an open key");
     }
-    Hive hive;
+    const Hive* hive = nullptr;
     if (const Status status = load(open->root, hive); status != Status::kSuccess) {
         return status;
     }
-    if (hive.find(open->path) == nullptr) {
+    if (hive->find(open->path) == nullptr) {
         return fail(Status::kKeyNotFound, "key " + inQuotes(open->path) + " was deleted");
     }
-    names = hive.childNames(open->path);
+    names = hive->childNames(open->path);
     return succeed();
 }
 

@@ -5,14 +5,16 @@
 #include <mutex>
 #include <string>
 
+#include "cached_store.h"
 #include "hive.h"
 #include "platform_registry_export.h"
 #include "registry.h"
 
 namespace registry {
 
-// The real store: each root in its own text file, read on every call and replaced atomically on
-// every write, so several processes see each other's changes and a crash never leaves half a file.
+// The real store: each root in its own text file, looked at on every call (and read again when it
+// changed) and replaced atomically on every write, so several processes see each other's changes
+// and a crash never leaves half a file.
 // A root whose file is corrupt answers kStoreCorrupt to every call and is never overwritten; the
 // other root keeps working. Safe to use from several threads.
 class PLATFORM_REGISTRY_EXPORT FileRegistry final : public Registry {
@@ -47,11 +49,14 @@ class PLATFORM_REGISTRY_EXPORT FileRegistry final : public Registry {
     // otherwise.
     const OpenKey* findWritable(KeyHandle key, Status& refusal);
     KeyHandle addHandle(OpenKey openKey);
-    Status load(Root root, Hive& hive);
+    CachedStore& storeOf(Root root);
+    // The root's hive as its file holds it now; valid until the next call on the root.
+    Status load(Root root, const Hive*& hive);
     // One read-modify-write of a root under its file lock; saves only when `edit` succeeds.
     Status change(Root root, const std::function<Status(Hive&)>& edit);
 
-    StoreLocation location_;
+    CachedStore currentUser_;
+    CachedStore localMachine_;
     mutable std::mutex mutex_;
     std::map<KeyHandle, OpenKey> handles_;
     KeyHandle nextHandle_ = 1;

@@ -19,6 +19,12 @@ bool sameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    std::ranges::transform(folded, folded.begin(), lowerAscii);
+    return folded;
+}
+
 bool isWithin(std::string_view path, std::string_view ancestor) {
     if (ancestor.empty()) {
         return true;

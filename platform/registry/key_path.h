@@ -12,6 +12,9 @@ namespace registry {
 // Names compare without regard to ASCII case, as the registry's do.
 PLATFORM_REGISTRY_EXPORT bool sameName(std::string_view a, std::string_view b);
 
+// The name in ASCII lower case: two names match (sameName) exactly when these are equal.
+PLATFORM_REGISTRY_EXPORT std::string foldedName(std::string_view name);
+
 // True when `path` is `ancestor` itself or lies below it.
 PLATFORM_REGISTRY_EXPORT bool isWithin(std::string_view path, std::string_view ancestor);
 

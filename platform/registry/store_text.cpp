@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "key_path.h"
@@ -151,21 +152,12 @@ class Parser {
         if (!path || !splitKeyPath(*path)) {
             return reject("malformed key path");
         }
-        if (declared(*path)) {
+        if (!declaredPaths_.insert(foldedName(*path)).second) {
             return reject("key listed twice");
         }
-        declaredPaths_.push_back(*path);
         current_ = &hive.ensure(*path);
+        currentNames_.clear();
         return true;
-    }
-
-    bool declared(std::string_view path) const {
-        for (const std::string& seen : declaredPaths_) {
-            if (sameName(seen, path)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     bool parseValue(std::string_view line) {
@@ -192,10 +184,11 @@ class Parser {
         if (*type == ValueType::kNumber && bytes->size() != 4) {
             return reject("a number value must have exactly 4 bytes");
         }
-        if (findValue(*current_, *name) != nullptr) {
+        // A set, not a search of the key's values: reading stays linear in the number of values.
+        if (!currentNames_.insert(foldedName(*name)).second) {
             return reject("value listed twice in one key");
         }
-        putValue(*current_, *name, *type, std::move(*bytes));
+        current_->values.push_back(StoredValue{*name, *type, std::move(*bytes)});
         return true;
     }
 
@@ -207,7 +200,8 @@ class Parser {
     std::size_t lineNumber_ = 0;
     bool sawHeader_ = false;
     StoredKey* current_ = nullptr;
-    std::vector<std::string> declaredPaths_;
+    std::unordered_set<std::string> declaredPaths_;  // folded
+    std::unordered_set<std::string> currentNames_;   // folded names of current_'s values
     std::string error_;
 };
 

@@ -1,56 +1,29 @@
 #include "file_registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "temp_store.h"
+#include "value_calls.h"
 
 namespace registry {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::ReadBack;
+using testing::readValue;
 using testing::TempStore;
+using testing::writeValue;
 
 constexpr std::string_view kMsInfoKey = "Software\\Microsoft\\Shared Tools\\MSINFO";
-
-// Writes one value through a fresh key handle and closes it.
-void writeValue(Registry& store, Root root, std::string_view path, std::string_view name, ValueType type,
-                const Bytes& bytes) {
-    KeyHandle key = kNoKey;
-    ASSERT_EQ(store.createKey(root, path, key), Status::kSuccess) << store.lastError();
-    ASSERT_EQ(store.setValue(key, name, type, bytes), Status::kSuccess) << store.lastError();
-    ASSERT_EQ(store.closeKey(key), Status::kSuccess);
-}
-
-struct ReadBack {
-    Status status = Status::kSuccess;
-    ValueType type = ValueType::kBinary;
-    Bytes bytes;
-};
-
-// Reads one value whole: its size first, then its bytes.
-ReadBack readValue(Registry& store, Root root, std::string_view path, std::string_view name) {
-    ReadBack result;
-    KeyHandle key = kNoKey;
-    result.status = store.openKey(root, path, Access::kRead, key);
-    if (result.status != Status::kSuccess) {
-        return result;
-    }
-    std::uint32_t byteCount = 0;
-    result.status = store.queryValue(key, name, result.type, {}, byteCount);
-    if (result.status == Status::kSuccess) {
-        result.bytes.resize(byteCount);
-        result.status = store.queryValue(key, name, result.type, result.bytes, byteCount);
-    }
-    EXPECT_EQ(store.closeKey(key), Status::kSuccess);
-    return result;
-}
 
 struct RoundTripCase {
     const char* name;
@@ -295,6 +268,31 @@ TEST_F(Registry_, ChangesFromAnotherStoreObjectAreSeenAndKept) {
     EXPECT_EQ(readValue(second, Root::kCurrentUser, "Software\\Tavoliere", "One").bytes, numberBytes(1));
 }
 
+TEST_F(Registry_, WhatAStoreObjectHasReadGivesWayToEveryLaterChangeOfTheFile) {
+    FileRegistry reader = reopen();
+    FileRegistry other = reopen();
+    const std::string path = "Software\\Tavoliere";
+    writeValue(reader, Root::kCurrentUser, path, "Volume", ValueType::kNumber, numberBytes(1));
+    ASSERT_EQ(readValue(reader, Root::kCurrentUser, path, "Volume").bytes, numberBytes(1));
+
+    // A file of the very same size and time, as another store writing within one clock tick makes.
+    const auto writtenAt = std::filesystem::last_write_time(location_.currentUserFile);
+    writeValue(other, Root::kCurrentUser, path, "Volume", ValueType::kNumber, numberBytes(2));
+    std::filesystem::last_write_time(location_.currentUserFile, writtenAt);
+    EXPECT_EQ(readValue(reader, Root::kCurrentUser, path, "Volume").bytes, numberBytes(2));
+
+    // Edited in place by hand.
+    std::ofstream(location_.currentUserFile, std::ios::app) << "Added=number:03000000\n";
+    EXPECT_EQ(readValue(reader, Root::kCurrentUser, path, "Added").bytes, numberBytes(3));
+
+    // Removed.
+    std::filesystem::remove(location_.currentUserFile);
+    EXPECT_EQ(readValue(reader, Root::kCurrentUser, path, "Volume").status, Status::kKeyNotFound);
+    writeValue(reader, Root::kCurrentUser, path, "After", ValueType::kNumber, numberBytes(4));
+    EXPECT_EQ(readValue(other, Root::kCurrentUser, path, "Volume").status, Status::kValueNotFound)
+        << "a write after the removal starts from the empty store";
+}
+
 TEST_F(Registry_, TwoProcessesWritingAtOnceLoseNothing) {
     constexpr int kValuesEach = 40;
     auto writeMany = [this](const std::string& prefix) {
@@ -364,22 +362,46 @@ TEST_F(Registry_, WriteReplacesTheFileSoAnEarlierReaderSeesTheWholeOldText) {
     }
 }
 
+// Keeps this process from writing files past `bytes` (SIGXFSZ ignored, so writes fail with EFBIG).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : oldSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int);
+};
+
 TEST_F(Registry_, FailedWriteKeepsTheOldFileAndReportsTheError) {
     FileRegistry store = reopen();
     writeValue(store, Root::kCurrentUser, "Software", "Old", ValueType::kNumber, numberBytes(1));
     const std::string oldText = readFile(location_.currentUserFile);
 
-    // A folder where the temporary file must go makes its creation fail.
-    std::filesystem::path blocker = location_.currentUserFile;
-    blocker += ".tmp-" + std::to_string(::getpid());
-    std::filesystem::create_directory(blocker);
-
     KeyHandle key = kNoKey;
     ASSERT_EQ(store.openKey(Root::kCurrentUser, "Software", Access::kReadWrite, key), Status::kSuccess);
-    EXPECT_EQ(store.setValue(key, "New", ValueType::kNumber, numberBytes(2)), Status::kStoreIoError);
+    {
+        const FileSizeLimit limit(oldText.size() + 16);
+        EXPECT_EQ(store.setValue(key, "New", ValueType::kBinary, Bytes(4096, 0x5A)), Status::kStoreIoError);
+    }
     EXPECT_NE(store.lastError().find("registry store"), std::string::npos) << store.lastError();
     EXPECT_EQ(store.closeKey(key), Status::kSuccess);
     EXPECT_EQ(readFile(location_.currentUserFile), oldText);
+    EXPECT_EQ(readValue(store, Root::kCurrentUser, "Software", "New").status, Status::kValueNotFound)
+        << "the failed value is not kept in memory either";
+    for (const auto& entry : std::filesystem::directory_iterator(location_.currentUserFile.parent_path())) {
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+    }
 }
 
 TEST_F(Registry_, StoreThatCannotBeCreatedDeniesWriting) {
