@@ -80,7 +80,8 @@ fluid_settings_t* Synthesizer::newSettings() {
     // The sequencer chooses each play's instruments. The player resets the synthesizer between the
     // songs of its list, which would select the piano on every channel.
     fluid_settings_setint(settings, "player.reset-synth", 0);
-    // The render's OpenMP region takes a team of this many threads; one starts none.
+    // Each core past the first is a mixer thread of the synthesizer's own, kept while it lives; the
+    // render's OpenMP region asks for a team of one whatever this says.
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
     return settings;
 }
