@@ -82,17 +82,20 @@ uid_t spareUser() {
     return user;
 }
 
-// The kernel does not hold root to RLIMIT_NPROC: root moves to a user of its own first.
-bool limitThreads(long room) {
+// The kernel does not hold root to RLIMIT_NPROC: root moves to a user of its own first. Only the
+// soft limit is lowered, so that liftThreadLimit() can lift it.
+bool limitThreads(long room, rlimit& before) {
     if (::geteuid() == 0) {
         const uid_t user = spareUser();
         if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
             return false;
         }
     }
-    const auto limit = static_cast<rlim_t>(threadsOfUser(::getuid()) + room);
-    const rlimit threads{limit, limit};
-    return ::setrlimit(RLIMIT_NPROC, &threads) == 0;
+    if (::getrlimit(RLIMIT_NPROC, &before) != 0) {
+        return false;
+    }
+    const rlimit limited{static_cast<rlim_t>(threadsOfUser(::getuid()) + room), before.rlim_max};
+    return limited.rlim_cur <= limited.rlim_max && ::setrlimit(RLIMIT_NPROC, &limited) == 0;
 }
 
 int countThreads(const std::string& song) {
@@ -107,7 +110,8 @@ int countThreads(const std::string& song) {
 }
 
 int openUnderLimit(const std::string& song, long room) {
-    if (!limitThreads(room)) {
+    rlimit before{};
+    if (!limitThreads(room, before)) {
         std::perror("the thread limit");
         return kCannotLimit;
     }
@@ -117,6 +121,8 @@ int openUnderLimit(const std::string& song, long room) {
     // A few periods of render under the limit.
     std::this_thread::sleep_for(kPlayTime);
     const std::uint32_t close = service.sendString("close " + song, nullptr);
+    // What runs at exit (a sanitizer's leak check) may start threads of its own.
+    ::setrlimit(RLIMIT_NPROC, &before);
     std::printf("open %u play %u close %u\n", open, play, close);
     return 0;
 }
