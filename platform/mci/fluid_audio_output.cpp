@@ -1,5 +1,11 @@
 #include <fluidsynth.h>
 
+#include <cstddef>
+#include <latch>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "audio_output.h"
 
 namespace mci {
@@ -10,6 +16,33 @@ namespace {
 // about 90 ms late; the sequencer's clock is the rendered frames, so timing within a play is unchanged.
 constexpr int kPeriodFrames = 2048;
 constexpr int kPeriods = 2;
+
+// The PulseAudio driver runs two threads, libpulse's main loop and the library's render thread;
+// ALSA's runs one.
+constexpr std::ptrdiff_t kDriverThreads = 2;
+
+// Where a process may start no more threads (a thread limit, a pids cgroup), the drivers fail
+// badly: libpulse waits for ever for a main loop that never started, and FluidSynth 2.3.1's
+// PulseAudio driver frees its buffers twice when its own thread cannot start. So the open first
+// checks that the driver's threads can run at once, and fails cleanly when they cannot; a thread
+// that another part of the process starts in between can still take the last place.
+bool driverThreadsCanStart() {
+    std::latch allStarted(kDriverThreads);
+    std::vector<std::thread> threads;
+    bool started = true;
+    for (std::ptrdiff_t i = 0; i < kDriverThreads && started; ++i) {
+        try {
+            threads.emplace_back([&allStarted] { allStarted.arrive_and_wait(); });
+        } catch (const std::system_error&) {
+            started = false;
+            allStarted.count_down(kDriverThreads - i);
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return started;
+}
 
 class FluidAudioStream final : public AudioStream {
   public:
@@ -22,6 +55,9 @@ class FluidAudioStream final : public AudioStream {
     FluidAudioStream& operator=(const FluidAudioStream&) = delete;
 
     bool open(int sampleRate) {
+        if (!driverThreadsCanStart()) {
+            return false;
+        }
         for (const char* driverName : {"pulseaudio", "alsa"}) {
             delete_fluid_settings(settings_);
             settings_ = new_fluid_settings();

@@ -1,6 +1,7 @@
 #include "synthesizer.h"
 
 #include <malloc.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,21 @@ int polyphonyFor(const MidiSong& song, const std::vector<std::uint8_t>& soundFon
     const SoundFontReadResult read = readSoundFont(soundFont);
     return read.font ? polyphonyFor(song, *read.font) : kMaxPolyphony;
 }
+
+// FluidSynth loads a bank's samples in an OpenMP parallel region that asks for no team size, so
+// the runtime starts one thread per core and keeps them idle for the life of the calling thread;
+// and where a thread cannot start, libgomp ends the process. With a team of one on this thread no
+// thread starts at all. The host's own setting comes back afterwards.
+class OneThreadTeams {
+  public:
+    OneThreadTeams() : hostThreads_(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~OneThreadTeams() { omp_set_num_threads(hostThreads_); }
+    OneThreadTeams(const OneThreadTeams&) = delete;
+    OneThreadTeams& operator=(const OneThreadTeams&) = delete;
+
+  private:
+    int hostThreads_;
+};
 
 }  // namespace
 
@@ -64,6 +80,9 @@ fluid_settings_t* Synthesizer::newSettings() {
     // The sequencer chooses each play's instruments. The player resets the synthesizer between the
     // songs of its list, which would select the piano on every channel.
     fluid_settings_setint(settings, "player.reset-synth", 0);
+    // Each core past the first is a mixer thread of the synthesizer's own, kept while it lives; the
+    // render's OpenMP region asks for a team of one whatever this says.
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
     return settings;
 }
 
@@ -97,6 +116,7 @@ Synthesizer::~Synthesizer() { destroy(); }
 
 Error Synthesizer::loadInstrumentsFor(const MidiSong& song) {
     unloadInstruments();
+    const OneThreadTeams oneThreadTeams;
     const SoundFontLoad load =
         loadSoundFontFor(soundFontCandidates(), song.sounds, [this, &song](const SoundFontPart& part) {
             // Each voice costs memory, and its events a share of a queue that only a new synthesizer
