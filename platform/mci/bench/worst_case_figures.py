@@ -68,9 +68,9 @@ def main():
     for r in run_all(bench, "BM_SparseBankReduction"):
         print(f"  {r['label']:<34}{time(r)}{r['read_MB']:>8.1f} MiB{r['grew_MB']:>9.1f} MiB"
               f"{r['bound_MB']:>7.1f} MiB{reduced(r)}{failed(r)}")
-    print(f"  {'whole open (processor)':>56}{'read':>12}{'peak':>13}")
+    print(f"  {'whole open (processor)':>21}{'read':>12}{'peak':>13}  bank")
     for r in run_all(bench, "BM_SparseBankOpen"):
-        print(f"  {r['label']:<34}{time(r)}{r['read_MB']:>8.1f} MiB{r['peak_MB']:>9.1f} MiB{failed(r)}")
+        print(f"  {time(r)}{r['read_MB']:>8.1f} MiB{r['peak_MB']:>9.1f} MiB  {r['label']}{failed(r)}")
 
 
 if __name__ == "__main__":
