@@ -274,27 +274,35 @@ std::vector<Run> runsOf(const SoundFont& whole, const std::set<std::uint16_t>& u
     return mergedRuns(std::move(ranges));
 }
 
-// Copies each run once; the low bytes follow the points one for one.
-void copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<std::uint8_t>& points,
+// Reads each run once; the low bytes follow the points one for one. False when the bank cannot
+// give them (it was cut short since its tables were read).
+bool copyRuns(const SoundFont& whole, const std::vector<Run>& runs, std::vector<std::uint8_t>& points,
               std::vector<std::uint8_t>& lowBytes) {
     const std::uint64_t total = copiedBytes(runs);
     points.assign(static_cast<std::size_t>(total), 0);
     for (const Run& run : runs) {
         const std::uint64_t available = std::min<std::uint64_t>(run.end, whole.samplePoints.size());
-        std::copy(whole.samplePoints.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                  whole.samplePoints.begin() + static_cast<std::ptrdiff_t>(available),
-                  points.begin() + static_cast<std::ptrdiff_t>(run.copyAt));
-    }
-    if (whole.sampleLowBytes.empty()) {
-        return;
+        if (!whole.samplePoints.read(
+                run.begin, std::span(points).subspan(static_cast<std::size_t>(run.copyAt),
+                                                     static_cast<std::size_t>(available - run.begin)))) {
+            return false;
+        }
     }
     lowBytes.assign(static_cast<std::size_t>(lowBytesFor(whole, total)), 0);
+    if (whole.sampleLowBytes.empty()) {
+        return true;
+    }
     for (const Run& run : runs) {
         const std::uint64_t available = std::min<std::uint64_t>(run.end / 2, whole.sampleLowBytes.size());
-        std::copy(whole.sampleLowBytes.begin() + static_cast<std::ptrdiff_t>(run.begin / 2),
-                  whole.sampleLowBytes.begin() + static_cast<std::ptrdiff_t>(available),
-                  lowBytes.begin() + static_cast<std::ptrdiff_t>(run.copyAt / 2));
+        if (available > run.begin / 2 &&
+            !whole.sampleLowBytes.read(
+                run.begin / 2,
+                std::span(lowBytes).subspan(static_cast<std::size_t>(run.copyAt / 2),
+                                            static_cast<std::size_t>(available - run.begin / 2)))) {
+            return false;
+        }
     }
+    return true;
 }
 
 // True when `font`'s tables, their terminal records aside, are within the limits of a reduced bank.
@@ -415,15 +423,19 @@ std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole
     // Checked before any sample data is copied. Only a bank with less sample data than the silence
     // can grow here, or one near the 32-bit limit.
     const std::uint64_t pointBytes = copiedBytes(runs);
-    if (!withinLimits(out) || soundFontFileSize(out, pointBytes, lowBytesFor(whole, pointBytes)) >
-                                  std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
+    const std::uint64_t lowBytes = lowBytesFor(whole, pointBytes);
+    if (!withinLimits(out) || pointBytes + lowBytes > kMaxReducedSampleBytes ||
+        soundFontFileSize(out, pointBytes, lowBytes) >
+            std::min(soundFontFileSize(whole), kMaxSoundFontFileSize)) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> points;
     std::vector<std::uint8_t> low;
-    copyRuns(whole, runs, points, low);
-    out.samplePoints = points;
-    out.sampleLowBytes = low;
+    if (!copyRuns(whole, runs, points, low)) {
+        return std::nullopt;
+    }
+    out.samplePoints = SampleData(points);
+    out.sampleLowBytes = SampleData(low);
     return writeSoundFont(out);
 }
 

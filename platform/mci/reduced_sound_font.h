@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxReducedPresets = 4096;
 inline constexpr std::size_t kMaxReducedInstruments = 4096;
 inline constexpr std::size_t kMaxReducedZones = 16384;  // of presets, and of instruments
 inline constexpr std::size_t kMaxReducedSamples = 8192;
+// The most sample data (points and low bytes) a reduced bank holds: the synthesizer holds it all in
+// memory while the song is open, and more than this would cost the host gigabytes. FluidR3_GM, the
+// largest of Debian's banks, holds 141 MiB in all.
+inline constexpr std::uint64_t kMaxReducedSampleBytes = std::uint64_t{512} << 20U;
 
 // The presets of `font` that the synthesizer can select for each channel of a song that sounds
 // `sounds`, by their index: channel 10 (and, after system exclusive messages, any channel) looks in
@@ -37,11 +41,13 @@ inline constexpr std::size_t kMaxReducedSamples = 8192;
 // program, the last. Zones keep their order, generators and modulators; `whole` must have passed
 // readSoundFont. Besides the result, it takes memory in proportion to the tables it keeps.
 //
-// Sample data is copied once for each run of the source's data that the chosen samples reach (samples
-// that share or overlap points share them in the copy too); a compressed sample's bytes are copied as
-// they are. Nothing when the result would hold more than the limits above, or be larger than `whole`
-// written out (soundFontFileSize) or than a RIFF file can hold; sizes are counted in 64 bits and checked
-// before they go into 32-bit fields. Throws std::bad_alloc when memory runs out.
+// Sample data is read from `whole`'s bank once for each run of the source's data that the chosen
+// samples reach (samples that share or overlap points share them in the copy too), and no other; a
+// compressed sample's bytes are copied as they are. Nothing when the result would hold more than the
+// limits above, or be larger than `whole` written out (soundFontFileSize) or than a RIFF file can
+// hold, all checked before any sample data is read; sizes are counted in 64 bits and checked before
+// they go into 32-bit fields. Nothing too when the bank cannot give the runs. Throws std::bad_alloc
+// when memory runs out.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> reducedSoundFont(const SoundFont& whole,
                                                                         const SongSounds& sounds);
 

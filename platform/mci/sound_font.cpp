@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace mci {
 namespace {
@@ -25,50 +26,112 @@ std::uint32_t littleEndian(Bytes bytes, std::size_t at, std::size_t count) {
 }
 
 bool hasRiffTag(Bytes bytes, std::size_t at, std::string_view tag) {
-    return bytes.size() - at >= 4 &&
+    return bytes.size() >= at && bytes.size() - at >= 4 &&
            std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-struct Chunk {
-    std::string_view tag;  // views the bytes
-    Bytes body;
+// Reads a bank's chunk headers through one buffer, so that a list of many small chunks costs a read
+// for each buffer rather than for each chunk, and a large chunk is skipped unread.
+class HeaderReader {
+  public:
+    explicit HeaderReader(BankReader& bank) : bank_(bank) {}
+
+    // The `count` bytes at `at`; nothing when they cannot be read.
+    std::optional<Bytes> at(std::uint64_t at, std::size_t count) {
+        if (at < bufferAt_ || at - bufferAt_ > buffer_.size() || buffer_.size() - (at - bufferAt_) < count) {
+            constexpr std::uint64_t kBufferBytes = 64 * 1024;
+            if (at > bank_.size() || bank_.size() - at < count) {
+                return std::nullopt;
+            }
+            buffer_.resize(static_cast<std::size_t>(
+                std::min(std::max<std::uint64_t>(kBufferBytes, count), bank_.size() - at)));
+            bufferAt_ = at;
+            if (!bank_.read(at, buffer_)) {
+                buffer_.clear();
+                return std::nullopt;
+            }
+        }
+        return Bytes(buffer_).subspan(static_cast<std::size_t>(at - bufferAt_), count);
+    }
+
+  private:
+    BankReader& bank_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferAt_ = 0;
 };
 
-// Splits `bytes` into its chunks; false when one reaches beyond the end. An odd body is followed by a
-// zero pad byte, which may be missing: some banks leave it out (MuseScore's SF3 after its sample
-// data), and the synthesizer reads every chunk without it.
-bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < kRiffChunkHeaderBytes) {
+// A chunk's tag and the place of its body in the bank.
+struct Chunk {
+    std::array<char, 4> tag{};
+    std::uint64_t at = 0;
+    std::uint64_t size = 0;
+
+    [[nodiscard]] bool is(std::string_view name) const { return std::string_view(tag.data(), 4) == name; }
+};
+
+// Splits the bytes from `begin` to `end` into their chunks; false when one reaches beyond the end or
+// cannot be read. An odd body is followed by a zero pad byte, which may be missing: some banks leave
+// it out (MuseScore's SF3 after its sample data), and the synthesizer reads every chunk without it.
+bool splitChunks(HeaderReader& headers, std::uint64_t begin, std::uint64_t end, std::vector<Chunk>& chunks) {
+    std::uint64_t pos = begin;
+    while (pos < end) {
+        const std::optional<Bytes> header =
+            end - pos < kRiffChunkHeaderBytes ? std::nullopt : headers.at(pos, kRiffChunkHeaderBytes);
+        if (!header) {
             return false;
         }
-        const std::size_t size = littleEndian(bytes, pos + 4, 4);
-        if (bytes.size() - pos - kRiffChunkHeaderBytes < size) {
+        const std::uint64_t size = littleEndian(*header, 4, 4);
+        if (end - pos - kRiffChunkHeaderBytes < size) {
             return false;
         }
-        chunks.push_back({std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), 4),
-                          bytes.subspan(pos + kRiffChunkHeaderBytes, size)});
-        pos += kRiffChunkHeaderBytes + size;
-        if ((size & 1U) != 0 && pos < bytes.size() && bytes[pos] == 0) {
-            ++pos;
+        Chunk& chunk = chunks.emplace_back();
+        std::copy_n(header->begin(), 4, chunk.tag.begin());
+        chunk.at = pos + kRiffChunkHeaderBytes;
+        chunk.size = size;
+        pos = chunk.at + size;
+        if ((size & 1U) != 0 && pos < end) {
+            const std::optional<Bytes> pad = headers.at(pos, 1);
+            if (!pad) {
+                return false;
+            }
+            pos += (*pad)[0] == 0 ? 1 : 0;
         }
     }
     return true;
 }
 
-// The body of the only chunk tagged `tag`, or nothing when there is none or more than one.
-std::optional<Bytes> onlyChunk(const std::vector<Chunk>& chunks, std::string_view tag) {
-    std::optional<Bytes> found;
+// The chunks of `bytes`, read in memory.
+bool splitChunks(Bytes bytes, std::vector<Chunk>& chunks) {
+    const std::shared_ptr<BankReader> bank = memoryBank(bytes);
+    HeaderReader headers(*bank);
+    return splitChunks(headers, 0, bytes.size(), chunks);
+}
+
+Bytes bodyOf(Bytes bytes, const Chunk& chunk) {
+    return bytes.subspan(static_cast<std::size_t>(chunk.at), static_cast<std::size_t>(chunk.size));
+}
+
+// The only chunk tagged `tag`, or nothing when there is none or more than one.
+std::optional<Chunk> onlyChunk(const std::vector<Chunk>& chunks, std::string_view tag) {
+    std::optional<Chunk> found;
     for (const Chunk& chunk : chunks) {
-        if (chunk.tag == tag) {
+        if (chunk.is(tag)) {
             if (found) {
                 return std::nullopt;
             }
-            found = chunk.body;
+            found = chunk;
         }
     }
     return found;
+}
+
+// The body of `chunk`, from its `skip`th byte, read whole; nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readBody(BankReader& bank, const Chunk& chunk, std::uint64_t skip) {
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(chunk.size - skip));
+    if (!bank.read(chunk.at + skip, body)) {
+        return std::nullopt;
+    }
+    return body;
 }
 
 SoundFont::Name nameAt(Bytes bytes, std::size_t at) {
@@ -103,15 +166,15 @@ SoundFont::Generator decodeGenerator(Bytes r) {
             static_cast<std::uint16_t>(littleEndian(r, 2, 2))};
 }
 
-SoundFontError readTables(const std::vector<Chunk>& chunks, SoundFont& font) {
+SoundFontError readTables(Bytes list, const std::vector<Chunk>& chunks, SoundFont& font) {
     const char* const tags[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
     std::array<Bytes, std::size(tags)> bodies;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        const std::optional<Bytes> body = onlyChunk(chunks, tags[i]);
-        if (!body) {
+        const std::optional<Chunk> chunk = onlyChunk(chunks, tags[i]);
+        if (!chunk) {
             return SoundFontError::MissingChunk;
         }
-        bodies.at(i) = *body;
+        bodies.at(i) = bodyOf(list, *chunk);
     }
     const SoundFontError errors[] = {
         readTable(bodies[0], kPresetBytes, font.presets,
@@ -230,6 +293,12 @@ class Writer {
         }
     }
     void raw(Bytes data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+    // False when the data cannot be read.
+    bool raw(const SampleData& data) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + static_cast<std::size_t>(data.size()));
+        return data.read(0, std::span(bytes_).subspan(at));
+    }
     void name(const SoundFont::Name& name) {
         raw({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
     }
@@ -303,73 +372,104 @@ std::string_view soundFontErrorText(SoundFontError error) {
     return "unknown error";
 }
 
-SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
+SampleData::SampleData(std::span<const std::uint8_t> bytes)
+    : SampleData(memoryBank(bytes), 0, bytes.size()) {}
+
+SampleData::SampleData(std::shared_ptr<BankReader> bank, std::uint64_t at, std::uint64_t size)
+    : bank_(std::move(bank)), at_(at), size_(size) {}
+
+SampleData SampleData::first(std::uint64_t count) const { return {bank_, at_, std::min(count, size_)}; }
+
+bool SampleData::read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    if (offset > size_ || into.size() > size_ - offset) {
+        return false;
+    }
+    return into.empty() || bank_->read(at_ + offset, into);
+}
+
+SoundFontReadResult readSoundFont(const std::shared_ptr<BankReader>& bank) {
     const auto failed = [](SoundFontError error) { return SoundFontReadResult{std::nullopt, error}; };
-    if (bytes.size() < 12 || !hasRiffTag(bytes, 0, "RIFF") || !hasRiffTag(bytes, 8, "sfbk")) {
+    if (!bank) {
         return failed(SoundFontError::NotSoundFont);
     }
-    const std::size_t riffSize = littleEndian(bytes, 4, 4);
-    if (riffSize < 4 || bytes.size() - kRiffChunkHeaderBytes < riffSize) {
+    HeaderReader headers(*bank);
+    const std::optional<Bytes> form = headers.at(0, 12);
+    if (!form || !hasRiffTag(*form, 0, "RIFF") || !hasRiffTag(*form, 8, "sfbk")) {
+        return failed(SoundFontError::NotSoundFont);
+    }
+    const std::uint64_t riffSize = littleEndian(*form, 4, 4);
+    if (riffSize < 4 || bank->size() - kRiffChunkHeaderBytes < riffSize) {
         return failed(SoundFontError::ChunkOverrun);
     }
     std::vector<Chunk> top;
-    if (!splitChunks(bytes.subspan(12, riffSize - 4), top)) {
+    if (!splitChunks(headers, 12, kRiffChunkHeaderBytes + riffSize, top)) {
         return failed(SoundFontError::ChunkOverrun);
     }
     // The three lists, by their type.
-    std::array<std::optional<Bytes>, 3> lists;
+    std::array<std::optional<Chunk>, 3> lists;
     const std::string_view listTypes[] = {"INFO", "sdta", "pdta"};
     for (const Chunk& chunk : top) {
-        if (chunk.tag != "LIST" || chunk.body.size() < 4) {
+        if (!chunk.is("LIST") || chunk.size < 4) {
             continue;
         }
+        const std::optional<Bytes> type = headers.at(chunk.at, 4);
+        if (!type) {
+            return failed(SoundFontError::ChunkOverrun);
+        }
         for (std::size_t i = 0; i < lists.size(); ++i) {
-            if (hasRiffTag(chunk.body, 0, listTypes[i])) {
+            if (hasRiffTag(*type, 0, listTypes[i])) {
                 if (lists.at(i)) {
                     return failed(SoundFontError::MissingChunk);
                 }
-                lists.at(i) = chunk.body.subspan(4);
+                lists.at(i) = chunk;
             }
         }
     }
     if (!lists[0] || !lists[1] || !lists[2]) {
         return failed(SoundFontError::MissingChunk);
     }
-    std::vector<Chunk> info;
+    std::optional<std::vector<std::uint8_t>> info = readBody(*bank, *lists[0], 4);
+    std::optional<std::vector<std::uint8_t>> tableList = readBody(*bank, *lists[2], 4);
+    std::vector<Chunk> infoChunks;
     std::vector<Chunk> sampleData;
     std::vector<Chunk> tables;
-    if (!splitChunks(*lists[0], info) || !splitChunks(*lists[1], sampleData) ||
-        !splitChunks(*lists[2], tables)) {
+    if (!info || !tableList || !splitChunks(*info, infoChunks) ||
+        !splitChunks(headers, lists[1]->at + 4, lists[1]->at + lists[1]->size, sampleData) ||
+        !splitChunks(*tableList, tables)) {
         return failed(SoundFontError::ChunkOverrun);
     }
-    const std::optional<Bytes> version = onlyChunk(info, "ifil");
-    const std::optional<Bytes> points = onlyChunk(sampleData, "smpl");
+    const std::optional<Chunk> version = onlyChunk(infoChunks, "ifil");
+    const std::optional<Chunk> points = onlyChunk(sampleData, "smpl");
     if (!version || !points) {
         return failed(SoundFontError::MissingChunk);
     }
-    const std::uint32_t major = version->size() == 4 ? littleEndian(*version, 0, 2) : 0;
+    const std::uint32_t major = version->size == 4 ? littleEndian(bodyOf(*info, *version), 0, 2) : 0;
     if (major != 2 && major != 3) {
         return failed(SoundFontError::UnsupportedVersion);
     }
     SoundFont font;
     font.version = static_cast<std::uint16_t>(major);
-    font.info = *lists[0];
-    font.samplePoints = *points;
+    font.info = std::move(*info);
+    font.samplePoints = SampleData(bank, points->at, points->size);
     for (const Chunk& chunk : sampleData) {
-        if (chunk.tag == "sm24") {
-            if (!font.sampleLowBytes.empty() || chunk.body.size() < font.samplePoints.size() / 2) {
+        if (chunk.is("sm24")) {
+            if (!font.sampleLowBytes.empty() || chunk.size < font.samplePoints.size() / 2) {
                 return failed(SoundFontError::BadRecordSize);
             }
-            font.sampleLowBytes = chunk.body.first(font.samplePoints.size() / 2);
+            font.sampleLowBytes = SampleData(bank, chunk.at, font.samplePoints.size() / 2);
         }
     }
-    if (const SoundFontError error = readTables(tables, font); error != SoundFontError::None) {
+    if (const SoundFontError error = readTables(*tableList, tables, font); error != SoundFontError::None) {
         return failed(error);
     }
     if (const SoundFontError error = checkIndices(font); error != SoundFontError::None) {
         return failed(error);
     }
     return {std::move(font), SoundFontError::None};
+}
+
+SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes) {
+    return readSoundFont(memoryBank(bytes));
 }
 
 std::uint64_t soundFontFileSize(const SoundFont& font) {
@@ -409,11 +509,15 @@ std::vector<std::uint8_t> writeSoundFont(const SoundFont& font) {
 
     const std::size_t sampleData = w.open("LIST", "sdta");
     const std::size_t points = w.open("smpl");
-    w.raw(font.samplePoints);
+    if (!w.raw(font.samplePoints)) {
+        return {};
+    }
     w.close(points);
     if (!font.sampleLowBytes.empty()) {
         const std::size_t lowBytes = w.open("sm24");
-        w.raw(font.sampleLowBytes);
+        if (!w.raw(font.sampleLowBytes)) {
+            return {};
+        }
         w.close(lowBytes);
     }
     w.close(sampleData);

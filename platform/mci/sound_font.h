@@ -2,12 +2,37 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "bank_reader.h"
+
 namespace mci {
+
+// A chunk of sample data ("smpl" or "sm24"): its size, and its place in the bank, whose bytes are
+// read only where they are needed.
+class SampleData {
+  public:
+    SampleData() = default;
+    // Views `bytes`, which must outlive it.
+    explicit SampleData(std::span<const std::uint8_t> bytes);
+    SampleData(std::shared_ptr<BankReader> bank, std::uint64_t at, std::uint64_t size);
+
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    // Its first `count` bytes, or all of it when it holds fewer.
+    [[nodiscard]] SampleData first(std::uint64_t count) const;
+    // Fills `into` with its bytes from `offset` on; false when the bank cannot give them all.
+    [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+  private:
+    std::shared_ptr<BankReader> bank_;
+    std::uint64_t at_ = 0;
+    std::uint64_t size_ = 0;
+};
 
 // The records of a SoundFont 2 file ("sfbk"). Every table ends with its terminal record, so the zones
 // of preset i are presetZones[presets[i].firstZone] up to presetZones[presets[i + 1].firstZone], and
@@ -57,10 +82,10 @@ struct SoundFont {
     static constexpr std::uint16_t kRomSample = 0x8000;
     static constexpr std::uint16_t kCompressedSample = 0x10;  // Ogg Vorbis, in a version 3 file
 
-    std::uint16_t version = 2;           // the major version in "ifil": 2, or 3 for compressed samples
-    std::span<const std::uint8_t> info;  // the body of the "INFO" list after its type, as read
-    std::span<const std::uint8_t> samplePoints;    // "smpl": 16-bit little-endian points, or compressed bytes
-    std::span<const std::uint8_t> sampleLowBytes;  // "sm24": the low byte of each point, or empty
+    std::uint16_t version = 2;       // the major version in "ifil": 2, or 3 for compressed samples
+    std::vector<std::uint8_t> info;  // the body of the "INFO" list after its type, as read
+    SampleData samplePoints;         // "smpl": 16-bit little-endian points, or compressed bytes
+    SampleData sampleLowBytes;       // "sm24": the low byte of each point, or empty
     std::vector<Preset> presets;
     std::vector<Zone> presetZones;
     std::vector<Modulator> presetModulators;
@@ -93,8 +118,7 @@ enum class SoundFontError {
 [[nodiscard]] std::string_view soundFontErrorText(SoundFontError error);
 
 struct SoundFontReadResult {
-    std::optional<SoundFont>
-        font;  // present exactly when error is SoundFontError::None; views into the bytes
+    std::optional<SoundFont> font;  // present exactly when error is SoundFontError::None
     SoundFontError error = SoundFontError::None;
 };
 
@@ -104,7 +128,10 @@ struct SoundFontReadResult {
 // least their terminal record; first-record indices that never fall and whose terminal closes the next table;
 // the first instrument or sample generator of every zone naming an existing one; and every sample's start,
 // end and loop points inside the sample data (ROM samples excepted; a compressed sample's bytes inside it).
-// Unknown chunks are skipped.
+// Unknown chunks are skipped. It reads the chunks' headers, "INFO" and "pdta", and none of the sample
+// data, which the font reads from `bank` where it is needed; a read that fails is a ChunkOverrun.
+[[nodiscard]] SoundFontReadResult readSoundFont(const std::shared_ptr<BankReader>& bank);
+// The same of a file in memory, which the font's sample data views.
 [[nodiscard]] SoundFontReadResult readSoundFont(std::span<const std::uint8_t> bytes);
 
 // The size in bytes of the file writeSoundFont makes of `font`, counted in 64 bits; the second form
@@ -117,7 +144,7 @@ struct SoundFontReadResult {
 inline constexpr std::uint64_t kMaxSoundFontFileSize = 0xFFFFFFFFULL + 8;
 
 // The file of `font`, with "sm24" only when it has low bytes. Its size must not exceed
-// kMaxSoundFontFileSize.
+// kMaxSoundFontFileSize. Empty when its sample data cannot be read.
 [[nodiscard]] std::vector<std::uint8_t> writeSoundFont(const SoundFont& font);
 
 }  // namespace mci

@@ -1,6 +1,7 @@
 #include "sound_font_choice.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace mci {
 
@@ -16,15 +17,13 @@ std::vector<std::string> soundFontCandidates() {
     return candidates;
 }
 
-std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates) {
+std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates,
+                                             const BankOpener& open) {
     for (const std::string& path : candidates) {
-        std::optional<MappedFile> file = MappedFile::open(path);
-        if (!file) {
-            continue;
-        }
-        SoundFontReadResult read = readSoundFont(file->bytes());
+        std::shared_ptr<BankReader> file = open(path);
+        SoundFontReadResult read = readSoundFont(file);
         if (read.font) {
-            return OpenedSoundFont{path, std::move(*file), std::move(*read.font)};
+            return OpenedSoundFont{path, std::move(file), std::move(*read.font)};
         }
     }
     return std::nullopt;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "mapped_file.h"
+#include "bank_reader.h"
 #include "sound_font.h"
 
 namespace mci {
@@ -13,15 +15,19 @@ namespace mci {
 // and not empty, then Debian's default banks (SF2, then SF3), then the small and the large bank by name.
 [[nodiscard]] std::vector<std::string> soundFontCandidates();
 
-// A bank mapped from its file and read.
+// How a bank's file is opened for reading: openBankFile, or in tests a reader that fails on cue.
+using BankOpener = std::function<std::shared_ptr<BankReader>(const std::string& path)>;
+
+// A bank whose tables are read from its file; its sample data is read from `file` when needed.
 struct OpenedSoundFont {
     std::string path;
-    MappedFile file;
-    SoundFont font;  // views into `file`
+    std::shared_ptr<BankReader> file;
+    SoundFont font;
 };
 
-// The first of `candidates` that maps and reads as a valid SoundFont; a failed one gives way to the
+// The first of `candidates` that opens and reads as a valid SoundFont; a failed one gives way to the
 // next. Throws std::bad_alloc when memory runs out while reading.
-[[nodiscard]] std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates);
+[[nodiscard]] std::optional<OpenedSoundFont> openSoundFont(const std::vector<std::string>& candidates,
+                                                           const BankOpener& open = openBankFile);
 
 }  // namespace mci

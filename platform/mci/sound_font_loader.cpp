@@ -11,10 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "mapped_file.h"
 #include "reduced_sound_font.h"
 #include "sound_font.h"
-#include "sound_font_choice.h"
 
 namespace mci {
 namespace {
@@ -120,15 +118,16 @@ void addMemorySoundFontLoader(fluid_synth_t* synth, fluid_settings_t* settings) 
 }
 
 SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates, const SongSounds& sounds,
-                                std::size_t first) {
+                                std::size_t first, const BankOpener& open) {
     for (std::size_t candidate = first; candidate < candidates.size(); ++candidate) {
         try {
-            const std::optional<OpenedSoundFont> opened = openSoundFont({candidates[candidate]});
+            const std::optional<OpenedSoundFont> opened = openSoundFont({candidates[candidate]}, open);
             if (!opened) {
                 continue;
             }
             std::optional<std::vector<std::uint8_t>> part = reducedSoundFont(opened->font, sounds);
-            if (part) {
+            // A file rewritten while it was read may have given tables of one and samples of another.
+            if (part && opened->file->unchanged()) {
                 return {Error::None, std::move(*part), opened->path, candidate};
             }
         } catch (const std::bad_alloc&) {

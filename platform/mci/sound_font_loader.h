@@ -10,6 +10,7 @@
 
 #include "mci_errors.h"
 #include "midi_file.h"
+#include "sound_font_choice.h"
 
 namespace mci {
 
@@ -34,10 +35,13 @@ struct SoundFontPart {
 };
 
 // Builds in memory the part that `sounds` can sound of the first of `candidates` from `first` on that
-// reads as a valid SoundFont (openSoundFont) and reduces (reducedSoundFont); one that does not gives
-// way to the next, as does one for which memory runs out. Error::NoSoundBank when none is left.
+// reads as a valid SoundFont (openSoundFont, its files opened with `open`), reduces
+// (reducedSoundFont) and still has its size once read; one that does not gives way to the next, as
+// does one that is cut short while it is read or for which memory runs out. Error::NoSoundBank when
+// none is left.
 [[nodiscard]] SoundFontPart buildSoundFontFor(const std::vector<std::string>& candidates,
-                                              const SongSounds& sounds, std::size_t first = 0);
+                                              const SongSounds& sounds, std::size_t first = 0,
+                                              const BankOpener& open = openBankFile);
 
 // Loads `part` into `synth` (which must have the memory loader) without selecting any program. Every
 // sample is read here: with dynamic sample loading off, nothing is read later. Error::NoSoundBank

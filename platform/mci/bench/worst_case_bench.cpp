@@ -1,7 +1,9 @@
 // Figures for the worst inputs within the service's limits (hostile_files.h): how long the worst MIDI
 // files of 4 MiB take to open and the memory the open peaks at; how long the worst banks take to
 // read and reduce for a song that can select every preset, and the memory that peaks at against its
-// bound of four times the bank plus 32 MiB; and the whole open of a one-note song on each bank. The
+// bound of four times the bank plus 32 MiB; the whole open of a one-note song on each bank; and the
+// same two for a bank whose one sample is 1.5 GiB or 3 GiB of a sparse file, against four times
+// what the process read plus 32 MiB. The
 // processor time (cpu_ms, all threads) is what the open costs on a machine with a core to spare;
 // each peak counts from a restarted high-water mark; worst_case_figures.py runs each case in a process of
 // its own and prints them as a table.
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +64,21 @@ const BankCase kWorstBanks[] = {
     {"65535 sample headers", [] { return mci::testing::manySamplesFont(65535); }},
     {"300 headers over 300000 points", [] { return mci::testing::sharedRecordingFont(300, 300000, 0); }},
 };
+
+// The sparse banks' sample data, in bytes.
+const std::int64_t kSparseSampleBytes[] = {3LL << 29U, 3LL << 30U};
+
+// What the process has read from files so far (read and pread, not mapped pages), in MiB.
+double readMegabytes() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double bytes = 0;
+    while (io >> key && key != "rchar:") {
+        io.ignore(1 << 16, '\n');
+    }
+    io >> bytes;
+    return bytes / kMegabyte;
+}
 
 // Opens `song` through an offline service with `bank` chosen as a user chooses it, once: the
 // benchmark's time is the open's. Counts the memory the open peaks at, and names the bank it used
@@ -143,6 +161,76 @@ void BM_WorstBankReduction(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstBankReduction)
     ->DenseRange(0, std::size(kWorstBanks) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Writes into `folder` the sparse bank of `state`'s sample data; returns its path and its size in MiB.
+std::pair<std::string, double> writeSparseBank(const QTemporaryDir& folder, const benchmark::State& state) {
+    const std::string path = folder.filePath("sparse.sf2").toStdString();
+    mci::testing::writeSparseSampleBank(path, static_cast<std::uint32_t>(state.range(0)));
+    return {path, static_cast<double>(std::filesystem::file_size(path)) / kMegabyte};
+}
+
+std::string sparseLabel(const benchmark::State& state) {
+    return "one sample of " + std::to_string(state.range(0) >> 20U) + " MiB, sparse";
+}
+
+// The reduction of the sparse bank for a one-note song: what is read and kept is bounded by the song,
+// not by the bank.
+void BM_SparseBankReduction(benchmark::State& state) {
+    QTemporaryDir folder;
+    const auto [bank, bankMegabytes] = writeSparseBank(folder, state);
+    mci::SongSounds sounds;
+    sounds.channels[0].programs.set(0);
+    sounds.channels[0].banks.set(0);
+    sounds.channels[0].velocitiesByKey.at(60).set(100);
+    restartPeak();
+    const double before = residentMegabytes();
+    const double readBefore = readMegabytes();
+    double reduced = 0;
+    const double processor = processorSeconds();
+    for ([[maybe_unused]] auto _ : state) {
+        const std::optional<mci::OpenedSoundFont> opened = mci::openSoundFont({bank});
+        if (!opened) {
+            state.SkipWithError("the bank does not read");
+            return;
+        }
+        const std::optional<std::vector<std::uint8_t>> part = mci::reducedSoundFont(opened->font, sounds);
+        reduced = part ? static_cast<double>(part->size()) / kMegabyte : 0;
+    }
+    state.counters["cpu_ms"] = 1000 * (processorSeconds() - processor);
+    const double peak = peakMegabytes();
+    const double read = readMegabytes() - readBefore;
+    state.counters["bank_MB"] = bankMegabytes;
+    state.counters["read_MB"] = read;
+    state.counters["reduced_MB"] = reduced;
+    state.counters["peak_MB"] = peak;
+    state.counters["grew_MB"] = peak - before;
+    state.counters["bound_MB"] = 4 * read + 32;
+    state.SetLabel(sparseLabel(state));
+}
+BENCHMARK(BM_SparseBankReduction)
+    ->ArgsProduct({{std::begin(kSparseSampleBytes), std::end(kSparseSampleBytes)}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole open of a one-note song on the sparse bank.
+void BM_SparseBankOpen(benchmark::State& state) {
+    QTemporaryDir folder;
+    const auto [bank, bankMegabytes] = writeSparseBank(folder, state);
+    const std::string song = folder.filePath("note.mid").toStdString();
+    mci::testing::writeFile(
+        song, mci::testing::midiFile(
+                  96, {mci::testing::TrackWriter().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack()}));
+    state.counters["bank_MB"] = bankMegabytes;
+    const double readBefore = readMegabytes();
+    openOnce(state, song, bank, sparseLabel(state).c_str());
+    state.counters["read_MB"] = readMegabytes() - readBefore;
+}
+BENCHMARK(BM_SparseBankOpen)
+    ->ArgsProduct({{std::begin(kSparseSampleBytes), std::end(kSparseSampleBytes)}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

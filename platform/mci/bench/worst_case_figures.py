@@ -62,6 +62,15 @@ def main():
     print(f"  {'open (processor)':>21}{'peak':>12}  bank")
     for r in run_all(bench, "BM_WorstBankOpen"):
         print(f"  {time(r)}{r['peak_MB']:>8.1f} MiB  {r['label']}{failed(r)}")
+    print()
+    print("A bank whose one sample fills a sparse file, for a one-note song; the bound is 4 x read + 32 MiB")
+    print(f"  {'bank':<34}{'reduce (processor)':>21}{'read':>12}{'grew by':>13}{'bound':>11}{'reduced':>13}")
+    for r in run_all(bench, "BM_SparseBankReduction"):
+        print(f"  {r['label']:<34}{time(r)}{r['read_MB']:>8.1f} MiB{r['grew_MB']:>9.1f} MiB"
+              f"{r['bound_MB']:>7.1f} MiB{reduced(r)}{failed(r)}")
+    print(f"  {'whole open (processor)':>21}{'read':>12}{'peak':>13}  bank")
+    for r in run_all(bench, "BM_SparseBankOpen"):
+        print(f"  {time(r)}{r['read_MB']:>8.1f} MiB{r['peak_MB']:>9.1f} MiB  {r['label']}{failed(r)}")
 
 
 if __name__ == "__main__":

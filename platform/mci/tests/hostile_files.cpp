@@ -1,5 +1,8 @@
 #include "hostile_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +17,20 @@ constexpr std::size_t kHeaderBytes = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kEndOfTrackBytes = 4;
 constexpr std::size_t kTempoBytes = 7;  // with a one-byte delta
+
+constexpr std::uint32_t kSilentPoints = 46;  // the standard's silence after a sample
+
+std::uint32_t numberAt(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes.at(at) | (bytes.at(at + 1) << 8U) | (bytes.at(at + 2) << 16U) |
+                                      (bytes.at(at + 3) << 24U));
+}
+
+void addTo(Bytes& bytes, std::size_t at, std::uint32_t more) {
+    const std::uint32_t value = numberAt(bytes, at) + more;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
 
 // Each song needs this much room for an event in each track.
 void requireRoom(std::size_t maxBytes) {
@@ -153,6 +170,41 @@ SoundFontBuilder manySamplesFont(std::uint16_t count) {
     }
     builder.preset("Piano", 0, 0, {{builder.instrument("parts", zones)}});
     return builder;
+}
+
+void writeSparseSampleBank(const std::string& path, std::uint32_t sampleBytes) {
+    SoundFontBuilder builder;
+    builder.preset("Piano", 0, 0,
+                   {{builder.instrument("piano", {{builder.sample("long", 2 * kSilentPoints)}})}});
+    SoundFont font = builder.font();
+    SoundFont::Sample& sample = font.samples.front();
+    sample.end = sampleBytes / 2 - kSilentPoints;
+    sample.loopStart = 8;
+    sample.loopEnd = sample.end - 8;
+    font.samplePoints = {};
+    // Written with no sample data, then the data's sizes grown and the point tables moved past it:
+    // the lists are "RIFF", "INFO", "sdta" holding only "smpl", then "pdta".
+    Bytes bytes = writeSoundFont(font);
+    constexpr std::size_t kInfoAt = 12;
+    const std::size_t sampleDataAt = kInfoAt + kChunkHeaderBytes + numberAt(bytes, kInfoAt + 4);
+    const std::size_t pointsAt = sampleDataAt + kChunkHeaderBytes + 4;
+    const std::size_t tablesAt = pointsAt + kChunkHeaderBytes + numberAt(bytes, pointsAt + 4);
+    addTo(bytes, 4, sampleBytes);
+    addTo(bytes, sampleDataAt + 4, sampleBytes);
+    addTo(bytes, pointsAt + 4, sampleBytes);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto tables = static_cast<std::ptrdiff_t>(tablesAt);
+    const auto tableBytes = bytes.size() - tablesAt;
+    const bool written =
+        fd >= 0 && ::pwrite(fd, bytes.data(), tablesAt, 0) == tables &&
+        ::pwrite(fd, bytes.data() + tablesAt, tableBytes, static_cast<off_t>(tablesAt + sampleBytes)) ==
+            static_cast<ssize_t>(tableBytes);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 SongSounds everySound() {

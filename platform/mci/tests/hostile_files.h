@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "midi_file.h"
 #include "midi_writer.h"
@@ -36,6 +37,11 @@ namespace mci::testing {
 [[nodiscard]] SoundFontBuilder sharedSampleZonesFont(std::uint16_t count);
 // One instrument of `count` zones, each over a sample header of its own.
 [[nodiscard]] SoundFontBuilder manySamplesFont(std::uint16_t count);
+
+// A valid bank of a few KiB of tables whose piano (bank 0, program 0) plays one sample as long as
+// its sample data of `sampleBytes` (even) zero bytes, written at `path` as a sparse file: the data
+// is a hole and takes no disk.
+void writeSparseSampleBank(const std::string& path, std::uint32_t sampleBytes);
 
 // A song that sounds every note at every velocity on every channel, with every program of every
 // bank, and system exclusive messages: it can select every preset of a bank.

@@ -150,9 +150,11 @@ TEST(ReducedSoundFont, KeptSamplesKeepTheirPointsLoopsAndGlobalZones) {
     EXPECT_EQ(kept.end - kept.start, original.end - original.start);
     EXPECT_EQ(kept.loopStart - kept.start, original.loopStart - original.start);
     EXPECT_EQ(kept.loopEnd - kept.start, original.loopEnd - original.start);
-    EXPECT_TRUE(std::equal(font.samplePoints.begin() + 2 * std::ptrdiff_t{kept.start},
-                           font.samplePoints.begin() + 2 * std::ptrdiff_t{kept.end},
-                           whole.samplePoints.begin() + 2 * std::ptrdiff_t{original.start}));
+    const std::vector<std::uint8_t> keptPoints = testing::bytesOf(font.samplePoints);
+    const std::vector<std::uint8_t> wholePoints = testing::bytesOf(whole.samplePoints);
+    EXPECT_TRUE(std::equal(keptPoints.begin() + 2 * std::ptrdiff_t{kept.start},
+                           keptPoints.begin() + 2 * std::ptrdiff_t{kept.end},
+                           wholePoints.begin() + 2 * std::ptrdiff_t{original.start}));
     // The piano's global zone stays first, with its generator and modulator.
     ASSERT_EQ(font.instruments.size(), 2U);
     ASSERT_EQ(font.instrumentZones.size(), 3U) << "global zone, the high zone, terminal";
@@ -318,9 +320,10 @@ TEST(ReducedSoundFont, CompressedSamplesKeepTheirBytesAndLoops) {
     EXPECT_EQ(kept.end - kept.start, original.end - original.start);
     EXPECT_EQ(kept.loopStart, original.loopStart);
     EXPECT_EQ(kept.loopEnd, original.loopEnd);
-    EXPECT_TRUE(std::equal(read.font->samplePoints.begin() + kept.start,
-                           read.font->samplePoints.begin() + kept.end,
-                           source.font->samplePoints.begin() + original.start));
+    const std::vector<std::uint8_t> keptBytes = testing::bytesOf(read.font->samplePoints);
+    const std::vector<std::uint8_t> sourceBytes = testing::bytesOf(source.font->samplePoints);
+    EXPECT_TRUE(std::equal(keptBytes.begin() + kept.start, keptBytes.begin() + kept.end,
+                           sourceBytes.begin() + original.start));
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ std::vector<std::uint8_t> undecodableBank() {
     return writeSoundFont(font);
 }
 
+std::vector<std::uint8_t> bytesOf(const SampleData& data) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(data.size()));
+    return data.read(0, bytes) ? bytes : std::vector<std::uint8_t>{};
+}
+
 std::string_view nameOf(const SoundFont::Name& name) {
     return {name.data(), static_cast<std::size_t>(std::find(name.begin(), name.end(), '\0') - name.begin())};
 }
@@ -131,7 +136,7 @@ SoundFont SoundFontBuilder::font() const {
     static const std::vector<std::uint8_t> kInfo = {'i', 'f', 'i', 'l', 4, 0, 0, 0, 2, 0, 1, 0};
     SoundFont font;
     font.info = kInfo;
-    font.samplePoints = points_;
+    font.samplePoints = SampleData(points_);
     font.presets = presets_;
     font.presets.push_back({name("EOP"), 0, 0, static_cast<std::uint16_t>(presetZones_.size()), 0, 0, 0});
     font.presetZones = presetZones_;

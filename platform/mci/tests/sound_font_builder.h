@@ -71,6 +71,9 @@ void markCompressed(SoundFont& font);
 // program 0) whose sample is marked compressed but holds plain points, which no Ogg Vorbis decoder reads.
 [[nodiscard]] std::vector<std::uint8_t> undecodableBank();
 
+// All the bytes of `data`; empty when they cannot be read.
+[[nodiscard]] std::vector<std::uint8_t> bytesOf(const SampleData& data);
+
 // The name of a SoundFont record as text.
 std::string_view nameOf(const SoundFont::Name& name);
 

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "mapped_file.h"
+#include "cutting_bank.h"
+#include "hostile_files.h"
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "reduced_sound_font.h"
@@ -146,15 +147,97 @@ TEST_F(SoundFontChoice, ABankTheSynthesizerRefusesGivesWayToTheNext) {
     ASSERT_EQ(next.error, Error::None);
     EXPECT_EQ(next.path, kTimGM6mb);
     EXPECT_EQ(fluid_synth_sfcount(synthesizer.synth()), 1);
-    const std::optional<MappedFile> timGM6mb = MappedFile::open(kTimGM6mb);
-    ASSERT_TRUE(timGM6mb.has_value());
-    const SoundFontReadResult whole = readSoundFont(timGM6mb->bytes());
+    const SoundFontReadResult whole = readSoundFont(openBankFile(kTimGM6mb));
     ASSERT_TRUE(whole.font.has_value());
     const std::array<std::vector<std::size_t>, kMidiChannels> selected =
         selectablePresets(*whole.font, onePianoNote());
     ASSERT_EQ(selected[0].size(), 1U);
     EXPECT_EQ(pianoOf(synthesizer.synth(), next.id),
               testing::nameOf(whole.font->presets[selected[0][0]].name));
+}
+
+// A bank cut short after its tables are read, as when a copy lands over it while a song opens,
+// reduces to nothing: never a signal.
+TEST_F(SoundFontChoice, ABankCutShortAfterItsTablesAreReadReducesToNothing) {
+    const std::string bank = folder.filePath("cut.sf2").toStdString();
+    testing::SoundFontBuilder builder;
+    builder.preset("Piano", 0, 0, {{builder.instrument("piano", {{builder.sample("long", 1U << 20U)}})}});
+    const std::vector<std::uint8_t> bytes = builder.file();
+    struct Case {
+        const char* what;
+        off_t keep;
+    };
+    const Case cases[] = {{"to nothing", 0}, {"inside the sample data", 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeFile(bank, bytes);
+        const std::optional<OpenedSoundFont> opened = openSoundFont({bank});
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_EQ(::truncate(bank.c_str(), c.keep), 0);
+        EXPECT_FALSE(reducedSoundFont(opened->font, onePianoNote()).has_value());
+    }
+}
+
+// A bank cut short at any point while an open reads it, its last check of its size included, gives
+// way to the next candidate; with none left the open fails with NoSoundBank.
+TEST_F(SoundFontChoice, ABankCutShortAtAnyPointOfItsReadGivesWayToTheNext) {
+    const std::string bank = folder.filePath("cut.sf2").toStdString();
+    testing::SoundFontBuilder builder;
+    builder.preset("Piano", 0, 0, {{builder.instrument("piano", {{builder.sample("piano", 4096)}})}});
+    const std::vector<std::uint8_t> bytes = builder.file();
+    std::shared_ptr<testing::CuttingBank> cutting;
+    const auto openCutting = [&](std::size_t cutAt, off_t keep) {
+        return [&cutting, &bank, cutAt, keep](const std::string& path) -> std::shared_ptr<BankReader> {
+            if (path != bank) {
+                return openBankFile(path);
+            }
+            cutting = testing::CuttingBank::open(path, cutAt, keep);
+            return cutting;
+        };
+    };
+    testing::writeFile(bank, bytes);
+    const SoundFontPart whole = buildSoundFontFor({bank, organ}, onePianoNote(), 0, openCutting(SIZE_MAX, 0));
+    ASSERT_EQ(whole.path, bank) << "uncut, it is used";
+    ASSERT_TRUE(cutting);
+    const std::size_t calls = cutting->calls();
+    ASSERT_GE(calls, 4U) << "the headers, the lists, the samples and the check";
+    for (const off_t keep :
+         {off_t{0}, static_cast<off_t>(bytes.size() / 2), static_cast<off_t>(bytes.size() - 1)}) {
+        for (std::size_t cutAt = 0; cutAt < calls; ++cutAt) {
+            SCOPED_TRACE("cut to " + std::to_string(keep) + " bytes before call " + std::to_string(cutAt));
+            testing::writeFile(bank, bytes);
+            const SoundFontPart part =
+                buildSoundFontFor({bank, organ}, onePianoNote(), 0, openCutting(cutAt, keep));
+            EXPECT_EQ(part.error, Error::None);
+            EXPECT_EQ(part.path, organ);
+        }
+    }
+    testing::writeFile(bank, bytes);
+    const SoundFontPart none = buildSoundFontFor({bank}, onePianoNote(), 0, openCutting(calls - 1, 0));
+    EXPECT_EQ(none.error, Error::NoSoundBank);
+}
+
+// A bank whose samples that a song reaches hold more than a song may keep gives way to the next,
+// whatever its size on disk; a small one of the same form is used.
+TEST_F(SoundFontChoice, ABankOfTooMuchSampleDataForTheSongGivesWayToTheNext) {
+    const std::string sparse = folder.filePath("sparse.sf2").toStdString();
+    struct Case {
+        const char* what;
+        std::uint32_t sampleBytes;
+        std::string used;
+    };
+    const Case cases[] = {
+        {"1.5 GiB", 3U << 29U, organ},
+        {"3 GiB", 3U << 30U, organ},
+        {"8 MiB", 8U << 20U, sparse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeSparseSampleBank(sparse, c.sampleBytes);
+        const SoundFontPart part = buildSoundFontFor({sparse, organ}, onePianoNote());
+        EXPECT_EQ(part.error, Error::None);
+        EXPECT_EQ(part.path, c.used);
+    }
 }
 
 // When the synthesizer refuses a bank built in memory, its other loaders take the name it was given

@@ -52,8 +52,7 @@ TEST(SoundFontReader, ReadsWhatTheWriterWroteRecordForRecord) {
     ASSERT_EQ(font.samples.size(), 3U);
     EXPECT_EQ(font.samples[1].start, written.samples[1].start);
     EXPECT_EQ(font.samples[1].loopStart, written.samples[1].loopStart);
-    EXPECT_TRUE(std::equal(font.samplePoints.begin(), font.samplePoints.end(), written.samplePoints.begin(),
-                           written.samplePoints.end()));
+    EXPECT_EQ(testing::bytesOf(font.samplePoints), testing::bytesOf(written.samplePoints));
     EXPECT_TRUE(font.sampleLowBytes.empty());
     EXPECT_EQ(writeSoundFont(font), bytes) << "written again, byte for byte";
 }
