@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -54,14 +53,6 @@ std::vector<std::string> folderTemplates() {
     return templates;
 }
 
-std::uint64_t fnv1a(const std::string& text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 // A short extension of letters and digits, kept so the link still looks like the file it names.
 std::string safeExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
@@ -103,24 +94,25 @@ class OwnLinks {
         if (!haveFolder()) {
             return {};
         }
-        char name[17];
-        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(fnv1a(target)));
-        const std::string link = folder_ + "/" + name + safeExtension(target);
-        forget(link);
-        if (!linksTo(link, target)) {
-            // Made under a temporary name and renamed over the old one, so the link never names
-            // another file.
-            const std::string temporary = link + ".new";
-            ::unlink(temporary.c_str());
-            if (::symlink(target.c_str(), temporary.c_str()) != 0 ||
-                ::rename(temporary.c_str(), link.c_str()) != 0) {
-                ::unlink(temporary.c_str());
-                return {};
+        const auto kept = std::find_if(links_.begin(), links_.end(),
+                                       [&target](const KeptLink& entry) { return entry.target == target; });
+        if (kept != links_.end()) {
+            const KeptLink reused = *kept;
+            links_.erase(kept);
+            if (linksTo(reused.link, target)) {
+                links_.push_back(reused);
+                return reused.link;
             }
+            ::unlink(reused.link.c_str());
         }
-        links_.push_back(link);
+        // Numbered rather than named after the file, so the name stays short.
+        const std::string link = folder_ + "/" + std::to_string(++made_) + safeExtension(target);
+        if (::symlink(target.c_str(), link.c_str()) != 0) {
+            return {};
+        }
+        links_.push_back({target, link});
         while (links_.size() > kKeptLinks) {
-            ::unlink(links_.front().c_str());
+            ::unlink(links_.front().link.c_str());
             links_.pop_front();
         }
         return link;
@@ -129,8 +121,15 @@ class OwnLinks {
     // A name handed out before and named again, for another play: it is kept as the newest.
     void touch(const std::string& name) {
         const std::lock_guard lock(mutex_);
-        if (owner_ == ::getpid() && forget(name)) {
-            links_.push_back(name);
+        if (owner_ != ::getpid()) {
+            return;
+        }
+        const auto kept = std::find_if(links_.begin(), links_.end(),
+                                       [&name](const KeptLink& entry) { return entry.link == name; });
+        if (kept != links_.end()) {
+            const KeptLink again = *kept;
+            links_.erase(kept);
+            links_.push_back(again);
         }
     }
 
@@ -158,18 +157,9 @@ class OwnLinks {
         return false;
     }
 
-    bool forget(const std::string& link) {
-        const auto kept = std::find(links_.begin(), links_.end(), link);
-        if (kept == links_.end()) {
-            return false;
-        }
-        links_.erase(kept);
-        return true;
-    }
-
     void removeAll() {
-        for (const std::string& link : links_) {
-            ::unlink(link.c_str());
+        for (const KeptLink& kept : links_) {
+            ::unlink(kept.link.c_str());
         }
         links_.clear();
         if (!folder_.empty() && isPrivateFolder(folder_)) {
@@ -177,10 +167,16 @@ class OwnLinks {
         }
     }
 
+    struct KeptLink {
+        std::string target;
+        std::string link;
+    };
+
     std::mutex mutex_;
     pid_t owner_ = 0;
     std::string folder_;
-    std::deque<std::string> links_;  // oldest first
+    std::uint64_t made_ = 0;
+    std::deque<KeptLink> links_;  // oldest first
 };
 
 OwnLinks& ownLinks() {
