@@ -1,14 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mci {
 
+// How many links a process keeps: a name is opened once per play, so the last few cover every
+// device that may still be open; older ones are removed as new ones are made.
+inline constexpr std::size_t kKeptLinks = 8;
+
 // The short form of a path, for a platform without short names. For an existing file it writes a
-// name without spaces: the path itself when it has no space and fits, otherwise a link with a
-// generated name in a private per-user folder ($XDG_RUNTIME_DIR/tavoliere-mci, else
-// /tmp/tavoliere-mci-UID; created with mode 0700 and used only while it is the user's own and closed
-// to others), the same link for the same file each time. `buffer` holds bufferSize characters.
+// name the command grammar carries as it is (letters, digits and "/._-+,~@" only): the path itself
+// when it qualifies and fits, otherwise a link with a generated name in a folder of this process's
+// own, made with an unguessable name ($XDG_RUNTIME_DIR/tavoliere-mci/XXXXXX while that subfolder is
+// the user's own and closed to others, else $TMPDIR or /tmp/tavoliere-mci-XXXXXX). The same file
+// gets the same link while it is kept (the last kKeptLinks made or named again, which a repeated
+// play does); the links and the folder are removed when the process exits normally.
+// `buffer` holds bufferSize characters.
 // Result: the length written (without the terminating NUL); 0 on failure, with an empty name when
 // bufferSize > 0 (a missing file, an empty path, no usable private folder); or, when the name
 // needs more than bufferSize characters with its NUL, that size, with the buffer left as it was.
