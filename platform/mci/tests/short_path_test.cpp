@@ -11,6 +11,7 @@
 #include <string>
 
 #include "midi_writer.h"
+#include "scoped_env.h"
 
 namespace mci {
 namespace {
@@ -28,18 +29,7 @@ class ShortPathTest : public ::testing::Test {
         ASSERT_TRUE(root_.isValid());
         runtime = root_.path().toStdString() + "/run";
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old != nullptr) {
-            oldRuntime_ = old;
-        }
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldRuntime_) {
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
+        runtimeDir_.emplace("XDG_RUNTIME_DIR", runtime.c_str());
     }
 
     std::string makeFile(const std::string& relative) {
@@ -60,7 +50,7 @@ class ShortPathTest : public ::testing::Test {
 
   private:
     QTemporaryDir root_{"/tmp/mciXXXXXX"};  // short, so the links fit the 67-character buffer
-    std::optional<std::string> oldRuntime_;
+    std::optional<test_support::ScopedEnv> runtimeDir_;
 };
 
 TEST_F(ShortPathTest, APathWithSpacesBecomesALinkWithoutSpacesToTheSameFile) {
