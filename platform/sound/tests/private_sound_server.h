@@ -143,11 +143,13 @@ class PrivateSoundServer {
         dir_ = folder;
         fs::create_directories(dir_ / "pa");
         socket_ = (dir_ / "pa" / "native").string();
+        const std::string runtime = (dir_ / "pa").string();
         const std::string server = "unix:" + socket_;
-        for (const auto& [name, value] : {std::pair<const char*, const char*>{"HOME", dir_.c_str()},
-                                          {"PULSE_RUNTIME_PATH", (dir_ / "pa").c_str()},
-                                          {"PULSE_SERVER", server.c_str()},
-                                          {"PULSE_COOKIE", nullptr}}) {
+        const std::pair<const char*, const char*> environment[] = {{"HOME", dir_.c_str()},
+                                                                   {"PULSE_RUNTIME_PATH", runtime.c_str()},
+                                                                   {"PULSE_SERVER", server.c_str()},
+                                                                   {"PULSE_COOKIE", nullptr}};
+        for (const auto& [name, value] : environment) {
             environment_.push_back(std::make_unique<test_support::ScopedEnv>(name, value));
         }
     }
