@@ -24,20 +24,42 @@ macro(tavoliere_bench_folders)
   endif()
 endmacro()
 
-# Every test fails rather than hangs: one test case gets this many seconds.
+# Every test fails rather than hangs: one test case gets this many seconds, and a whole GoogleTest
+# binary run in one process this many (the slowest, the real playback, takes about 30 s in the dev
+# build).
 set(TAVOLIERE_TEST_TIMEOUT 180)
+set(TAVOLIERE_WHOLE_TEST_TIMEOUT 300)
 
-# tavoliere_add_gtest(NAME SOURCES ... LIBS ... [TIMEOUT seconds]): a GoogleTest executable registered
-# with CTest; each test case gets TIMEOUT seconds, TAVOLIERE_TEST_TIMEOUT unless given.
+# tavoliere_add_gtest(NAME SOURCES ... LIBS ... [TIMEOUT seconds] [WHOLE_TIMEOUT seconds]
+#                     [WHOLE_EXCLUDE pattern ...]): a GoogleTest executable registered with CTest.
+# Each test case is a test of its own in a fresh process and gets TIMEOUT seconds
+# (TAVOLIERE_TEST_TIMEOUT unless given). NAME_whole_shuffled runs all the cases in one process in a
+# random order within WHOLE_TIMEOUT seconds (TAVOLIERE_WHOLE_TEST_TIMEOUT unless given), so that a
+# case that depends on what an earlier one left in the process (an application property, an
+# environment variable, a singleton) fails. GoogleTest prints the order's seed ("Randomizing tests'
+# orders with a seed of N"); GTEST_RANDOM_SEED=N repeats it, and without it each run draws a new
+# one. WHOLE_EXCLUDE names GoogleTest patterns that run only in their own processes; the caller
+# says why.
 function(tavoliere_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;WHOLE_TIMEOUT" "SOURCES;LIBS;WHOLE_EXCLUDE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${TAVOLIERE_TEST_TIMEOUT})
   endif()
+  if(NOT ARG_WHOLE_TIMEOUT)
+    set(ARG_WHOLE_TIMEOUT ${TAVOLIERE_WHOLE_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main project_options)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support_env GTest::gtest GTest::gmock GTest::gtest_main project_options)
+  set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     # One value per property: a list value would be split into property names on the way.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1"
-      TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ${environment} TIMEOUT ${ARG_TIMEOUT})
+
+  set(filter)
+  if(ARG_WHOLE_EXCLUDE)
+    list(JOIN ARG_WHOLE_EXCLUDE ":" excluded)
+    set(filter "--gtest_filter=-${excluded}")
+  endif()
+  add_test(NAME ${name}_whole_shuffled COMMAND ${name} --gtest_shuffle ${filter})
+  set_tests_properties(${name}_whole_shuffled PROPERTIES ${environment} TIMEOUT ${ARG_WHOLE_TIMEOUT})
 endfunction()

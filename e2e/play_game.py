@@ -206,15 +206,14 @@ class Player:
 
         for who, column, row in moves:
             if who == game.PLAYER:
-                for attempt in range(3):
-                    self.x.click(main, game.column_button(column))
-                    try:
-                        poll(f"a red piece at column {column}, row {row}",
-                             lambda: cell_looks(column, row, who), 3 if attempt < 2 else TURN_WAIT)
-                        break
-                    except Timeout:
-                        if attempt == 2:
-                            raise
+                # One click per drop: a click the game drops must fail the run, not be made again.
+                self.x.click(main, game.column_button(column))
+                try:
+                    poll(f"a red piece at column {column}, row {row}", lambda: cell_looks(column, row, who),
+                         TURN_WAIT)
+                except Timeout:
+                    raise Failure(f"one click on the arrow of column {column} brought no red piece to "
+                                  f"row {row} within {TURN_WAIT} s") from None
                 self.note(f"red piece in column {column}")
             else:
                 poll(f"the computer's yellow piece at column {column}, row {row}",

@@ -11,6 +11,7 @@
 
 #include "file_registry.h"
 #include "registration.h"
+#include "scoped_env.h"
 
 namespace sonarello {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(Library, CanUnloadOnlyWithoutInstances) {
 
 TEST_F(Library, RegisterAndUnregisterServerRoundTrip) {
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const test_support::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
     const EntryPoint registerServer = entry("DllRegisterServer");
     const EntryPoint unregisterServer = entry("DllUnregisterServer");
     ASSERT_TRUE(registerServer && unregisterServer);

@@ -15,6 +15,7 @@
 
 #include "mod_midi.h"
 #include "offline_audio_output.h"
+#include "scoped_env.h"
 #include "sequencer_service.h"
 #include "silent_songs.h"
 #include "sonarello.h"
@@ -32,10 +33,7 @@ class SilentSongTest : public ::testing::Test {
         modMidi::resetState();
         modMidi::useServices(*service, &mci::shortPathName);
     }
-    void TearDown() override {
-        modMidi::resetState();
-        ::unsetenv("SONARELLO_SOUNDFONT");
-    }
+    void TearDown() override { modMidi::resetState(); }
 
     // Renders `milliseconds` and delivers the completions as the user-interface thread would; each
     // event with the millisecond at which it came, counted from the call.
@@ -72,6 +70,10 @@ class SilentSongTest : public ::testing::Test {
     std::int64_t clock = 0;
     float loudest = 0;
     std::vector<std::pair<std::string, double>> events;
+
+  private:
+    // Unset unless a song asks for the organ-only bank, whatever the user chose, and put back after.
+    test_support::ScopedEnv chosenBank_{"SONARELLO_SOUNDFONT", nullptr};
 };
 
 struct Range {

@@ -14,6 +14,7 @@
 #include "mci_errors.h"
 #include "midi_writer.h"
 #include "offline_audio_output.h"
+#include "scoped_env.h"
 #include "sequencer_service.h"
 #include "silent_songs.h"
 #include "sound_font_builder.h"
@@ -161,12 +162,14 @@ class NotifyWindow final : public QObject {
 
 class ServiceTest : public ::testing::Test {
   protected:
+    // An open names its bank on the application for good: no case may see an earlier one's.
     void SetUp() override {
-        application();
+        application().setProperty(kSoundFontProperty, QVariant());
         ASSERT_TRUE(folder_.isValid());
         songPath = folder_.path().toStdString() + "/song.mid";
         testing::writeFile(songPath, testSong());
     }
+    void TearDown() override { application().setProperty(kSoundFontProperty, QVariant()); }
 
     std::uint32_t send(const std::string& command, QObject* target = nullptr) {
         return service->sendString(command, target);
@@ -221,6 +224,8 @@ class ServiceTest : public ::testing::Test {
     NotifyWindow window{clock};
 
   private:
+    // The user's own bank would change which bank each open takes.
+    test_support::ScopedEnv noChosenBank_{"SONARELLO_SOUNDFONT", nullptr};
     QTemporaryDir folder_;
 };
 
@@ -512,12 +517,9 @@ TEST_F(ServiceTest, APlayDeepInASongOfManyProgramChangesStartsOnTimeAndReadsNoSo
 }
 
 // Sets SONARELLO_SOUNDFONT for its lifetime.
-class ChosenSoundFont {
+class ChosenSoundFont : public test_support::ScopedEnv {
   public:
-    explicit ChosenSoundFont(const std::string& path) { ::setenv("SONARELLO_SOUNDFONT", path.c_str(), 1); }
-    ~ChosenSoundFont() { ::unsetenv("SONARELLO_SOUNDFONT"); }
-    ChosenSoundFont(const ChosenSoundFont&) = delete;
-    ChosenSoundFont& operator=(const ChosenSoundFont&) = delete;
+    explicit ChosenSoundFont(const std::string& path) : ScopedEnv("SONARELLO_SOUNDFONT", path.c_str()) {}
 };
 
 TEST_F(ServiceTest, ASongThatSoundsNothingPlaysItsSilenceToTheEnd) {

@@ -9,12 +9,12 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "mci_command.h"
 #include "midi_writer.h"
+#include "scoped_env.h"
 
 namespace mci {
 namespace {
@@ -34,27 +34,15 @@ class ShortPathTest : public ::testing::Test {
         temporary = root_.path().toStdString() + "/tmp";
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(temporary.c_str(), 01777), 0);
-        for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-            if (const char* old = std::getenv(variable); old != nullptr) {
-                oldEnvironment_[variable] = old;
-            } else {
-                oldEnvironment_[variable] = std::nullopt;
-            }
-        }
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("TMPDIR", temporary.c_str(), 1);
+        runtimeDir_.emplace("XDG_RUNTIME_DIR", runtime.c_str());
+        temporaryDir_.emplace("TMPDIR", temporary.c_str());
     }
     void TearDown() override {
         // QTemporaryDir cannot remove a name that is not valid in the locale's encoding.
         std::error_code ignored;
         std::filesystem::remove_all(root_.path().toStdString(), ignored);
-        for (const auto& [variable, old] : oldEnvironment_) {
-            if (old) {
-                ::setenv(variable.c_str(), old->c_str(), 1);
-            } else {
-                ::unsetenv(variable.c_str());
-            }
-        }
+        temporaryDir_.reset();
+        runtimeDir_.reset();
     }
 
     std::string makeFile(const std::string& relative) const {
@@ -132,7 +120,8 @@ class ShortPathTest : public ::testing::Test {
 
   private:
     QTemporaryDir root_{"/tmp/mciXXXXXX"};  // short, so the links fit the 67-character buffer
-    std::map<std::string, std::optional<std::string>> oldEnvironment_;
+    std::optional<test_support::ScopedEnv> runtimeDir_;
+    std::optional<test_support::ScopedEnv> temporaryDir_;
 };
 
 TEST_F(ShortPathTest, APathWithSpacesBecomesALinkWithoutSpacesToTheSameFile) {

@@ -20,6 +20,7 @@
 #include "midi_file.h"
 #include "midi_writer.h"
 #include "reduced_sound_font.h"
+#include "scoped_env.h"
 #include "silent_songs.h"
 #include "sound_font_builder.h"
 #include "sound_font_choice.h"
@@ -35,8 +36,9 @@ class SoundFontChoice : public ::testing::Test {
         testing::writeFile(organ, testing::organOnlyBank());
         testing::writeFile(broken, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
     }
-    void TearDown() override { ::unsetenv("SONARELLO_SOUNDFONT"); }
 
+    // Unset for each case, whatever the user chose, and put back after it.
+    test_support::ScopedEnv chosenBank_{"SONARELLO_SOUNDFONT", nullptr};
     QTemporaryDir folder;
     const std::string organ = folder.filePath("organ.sf2").toStdString();
     const std::string broken = folder.filePath("broken.sf2").toStdString();

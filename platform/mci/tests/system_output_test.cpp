@@ -3,11 +3,13 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "audio_output.h"
 #include "mci_errors.h"
 #include "mci_service.h"
 #include "midi_writer.h"
+#include "scoped_env.h"
 
 namespace mci {
 namespace {
@@ -19,8 +21,11 @@ class WithoutSoundServer : public ::testing::Test {
         if (std::filesystem::exists("/dev/snd")) {
             GTEST_SKIP() << "this machine has a sound card";
         }
-        ::setenv("PULSE_SERVER", "unix:/nonexistent/tavoliere/native", 1);
+        noServer_.emplace("PULSE_SERVER", "unix:/nonexistent/tavoliere/native");
     }
+
+  private:
+    std::optional<test_support::ScopedEnv> noServer_;
 };
 
 TEST_F(WithoutSoundServer, TheSystemOutputRefusesToStart) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,11 +32,14 @@ class LateSoundServerTest : public testing::SoundServerTest {
             return;
         }
         // No ALSA device either until the server is up, whatever the machine has.
-        ::setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+        noAlsaDevice_.emplace("ALSA_CONFIG_PATH", "/dev/null");
         testing::WriteTone(server_->folder() / "tone.wav", testing::kServerRate * kToneLength.count() / 1000,
                            8192);
     }
     [[nodiscard]] std::string tone() const { return (server_->folder() / "tone.wav").string(); }
+
+  private:
+    std::optional<test_support::ScopedEnv> noAlsaDevice_;
 };
 
 TEST_F(LateSoundServerTest, TheFirstCueAfterTheServerIsUpIsHeard) {

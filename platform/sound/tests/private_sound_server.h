@@ -18,7 +18,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "scoped_env.h"
 
 extern char** environ;
 
@@ -140,10 +143,15 @@ class PrivateSoundServer {
         dir_ = folder;
         fs::create_directories(dir_ / "pa");
         socket_ = (dir_ / "pa" / "native").string();
-        ::setenv("HOME", dir_.c_str(), 1);
-        ::setenv("PULSE_RUNTIME_PATH", (dir_ / "pa").c_str(), 1);
-        ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-        ::unsetenv("PULSE_COOKIE");
+        const std::string runtime = (dir_ / "pa").string();
+        const std::string server = "unix:" + socket_;
+        const std::pair<const char*, const char*> environment[] = {{"HOME", dir_.c_str()},
+                                                                   {"PULSE_RUNTIME_PATH", runtime.c_str()},
+                                                                   {"PULSE_SERVER", server.c_str()},
+                                                                   {"PULSE_COOKIE", nullptr}};
+        for (const auto& [name, value] : environment) {
+            environment_.push_back(std::make_unique<test_support::ScopedEnv>(name, value));
+        }
     }
     ~PrivateSoundServer() {
         recorder_.reset();
@@ -185,6 +193,8 @@ class PrivateSoundServer {
     std::string socket_;
     std::unique_ptr<Child> server_;
     std::unique_ptr<Child> recorder_;
+    // Put back after the server has gone.
+    std::vector<std::unique_ptr<test_support::ScopedEnv>> environment_;
 };
 
 // The tests against a private sound server, which are skipped when a tool it needs is missing.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,8 +74,8 @@ class AlsaCueTest : public ::testing::Test {
         char folder[] = "/tmp/alsa-cue-test-XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         dir_ = folder;
-        ::setenv("PULSE_SERVER", ("unix:" + (dir_ / "no-server").string()).c_str(), 1);
-        ::unsetenv("ALSA_CONFIG_PATH");
+        noServer_.emplace("PULSE_SERVER", ("unix:" + (dir_ / "no-server").string()).c_str());
+        defaultAlsaConfig_.emplace("ALSA_CONFIG_PATH", nullptr);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -93,6 +94,8 @@ class AlsaCueTest : public ::testing::Test {
     }
 
     fs::path dir_;
+    std::optional<test_support::ScopedEnv> noServer_;
+    std::optional<test_support::ScopedEnv> defaultAlsaConfig_;
 };
 
 TEST_F(AlsaCueTest, TheDeviceIsGivenTheWholeFramesOfEachFileInItsOwnFormat) {
