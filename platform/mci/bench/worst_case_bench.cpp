@@ -129,33 +129,43 @@ std::pair<std::string, double> writeBank(const QTemporaryDir& folder, const Bank
     return {path, static_cast<double>(bytes.size()) / kMegabyte};
 }
 
-// What an open does with the bank before the synthesizer sees it: map and read it, then reduce it,
-// here for a song that can select every preset and play every note.
-void BM_WorstBankReduction(benchmark::State& state) {
-    const BankCase& worst = kWorstBanks[state.range(0)];
-    QTemporaryDir folder;
-    const auto [bank, bankMegabytes] = writeBank(folder, worst);
-    const mci::SongSounds sounds = mci::testing::everySound();
+// Opens and reduces `bank` for `sounds` at each iteration and sets the figures of a reduction: its
+// time, the bank, what was read from the disk, the reduced bank and the memory. Returns the MiB read.
+double measureReduction(benchmark::State& state, const std::string& bank, double bankMegabytes,
+                        const mci::SongSounds& sounds) {
     restartPeak();
     const double before = residentMegabytes();
+    const double readBefore = readMegabytes();
     double reduced = 0;
     const double processor = processorSeconds();
     for ([[maybe_unused]] auto _ : state) {
         const std::optional<mci::OpenedSoundFont> opened = mci::openSoundFont({bank});
         if (!opened) {
             state.SkipWithError("the bank does not read");
-            return;
+            return 0;
         }
         const std::optional<std::vector<std::uint8_t>> part = mci::reducedSoundFont(opened->font, sounds);
         reduced = part ? static_cast<double>(part->size()) / kMegabyte : 0;
     }
     state.counters["cpu_ms"] = 1000 * (processorSeconds() - processor);
     const double peak = peakMegabytes();
+    const double read = readMegabytes() - readBefore;
     state.counters["bank_MB"] = bankMegabytes;
+    state.counters["read_MB"] = read;
     state.counters["reduced_MB"] = reduced;
     state.counters["rss_before_MB"] = before;
     state.counters["peak_MB"] = peak;
     state.counters["grew_MB"] = peak - before;
+    return read;
+}
+
+// What an open does with the bank before the synthesizer sees it: read it, then reduce it, here
+// for a song that can select every preset and play every note.
+void BM_WorstBankReduction(benchmark::State& state) {
+    const BankCase& worst = kWorstBanks[state.range(0)];
+    QTemporaryDir folder;
+    const auto [bank, bankMegabytes] = writeBank(folder, worst);
+    measureReduction(state, bank, bankMegabytes, mci::testing::everySound());
     state.counters["bound_MB"] = 4 * bankMegabytes + 32;
     state.SetLabel(worst.name);
 }
@@ -185,28 +195,7 @@ void BM_SparseBankReduction(benchmark::State& state) {
     sounds.channels[0].programs.set(0);
     sounds.channels[0].banks.set(0);
     sounds.channels[0].velocitiesByKey.at(60).set(100);
-    restartPeak();
-    const double before = residentMegabytes();
-    const double readBefore = readMegabytes();
-    double reduced = 0;
-    const double processor = processorSeconds();
-    for ([[maybe_unused]] auto _ : state) {
-        const std::optional<mci::OpenedSoundFont> opened = mci::openSoundFont({bank});
-        if (!opened) {
-            state.SkipWithError("the bank does not read");
-            return;
-        }
-        const std::optional<std::vector<std::uint8_t>> part = mci::reducedSoundFont(opened->font, sounds);
-        reduced = part ? static_cast<double>(part->size()) / kMegabyte : 0;
-    }
-    state.counters["cpu_ms"] = 1000 * (processorSeconds() - processor);
-    const double peak = peakMegabytes();
-    const double read = readMegabytes() - readBefore;
-    state.counters["bank_MB"] = bankMegabytes;
-    state.counters["read_MB"] = read;
-    state.counters["reduced_MB"] = reduced;
-    state.counters["peak_MB"] = peak;
-    state.counters["grew_MB"] = peak - before;
+    const double read = measureReduction(state, bank, bankMegabytes, sounds);
     state.counters["bound_MB"] = 4 * read + 32;
     state.SetLabel(sparseLabel(state));
 }

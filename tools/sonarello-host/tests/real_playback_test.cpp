@@ -12,6 +12,7 @@
 #include <QThread>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "midi_writer.h"
 #include "silent_songs.h"
@@ -39,44 +40,44 @@ void writeSong(const QString& path, int notes = 3) {
     mci::testing::writeFile(path.toStdString(), mci::testing::midiFile(96, {track}));
 }
 
-// The RMS of the 16-bit samples after a WAV header, on a 0..1 scale.
-double rmsOfWav(const QString& path) {
+// The 16-bit samples after a WAV header; none when the file cannot be read.
+std::vector<std::int16_t> samplesOfWav(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return 0.0;
+        return {};
     }
     const QByteArray bytes = file.readAll();
     constexpr qsizetype kHeader = 44;
-    double sum = 0.0;
-    qsizetype count = 0;
+    std::vector<std::int16_t> samples;
     for (qsizetype i = kHeader; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                      (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-        sum += static_cast<double>(sample) * sample;
-        ++count;
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                    (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+    }
+    return samples;
+}
+
+// The RMS of `count` samples from `first`, on a 0..1 scale.
+double rmsOf(const std::int16_t* first, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += static_cast<double>(first[i]) * first[i];
     }
     return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count)) / 32768.0;
 }
 
-// How long the WAV recording sounds: its 10 ms blocks of stereo 44.1 kHz 16-bit samples whose RMS
-// passes 0.001, in milliseconds.
+double rmsOfWav(const QString& path) {
+    const std::vector<std::int16_t> samples = samplesOfWav(path);
+    return rmsOf(samples.data(), samples.size());
+}
+
+// How long the WAV recording (stereo, 44.1 kHz) sounds: its 10 ms blocks whose RMS passes 0.001, in
+// milliseconds.
 int audibleMilliseconds(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray bytes = file.readAll();
-    constexpr qsizetype kHeader = 44;
-    constexpr qsizetype kBlockBytes = 441 * 2 * 2;
+    constexpr std::size_t kBlock = 441 * 2;
+    const std::vector<std::int16_t> samples = samplesOfWav(path);
     int audible = 0;
-    for (qsizetype block = kHeader; block + kBlockBytes <= bytes.size(); block += kBlockBytes) {
-        double sum = 0.0;
-        for (qsizetype i = block; i < block + kBlockBytes; i += 2) {
-            const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                          (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-            sum += static_cast<double>(sample) * sample;
-        }
-        audible += std::sqrt(sum / (kBlockBytes / 2.0)) / 32768.0 > 0.001 ? 10 : 0;
+    for (std::size_t block = 0; block + kBlock <= samples.size(); block += kBlock) {
+        audible += rmsOf(samples.data() + block, kBlock) > 0.001 ? 10 : 0;
     }
     return audible;
 }
