@@ -1,7 +1,5 @@
 #include <components/property_bag.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringTokenizer>
 #include <algorithm>
@@ -115,34 +113,6 @@ PropertyBag::ParseResult PropertyBag::fromUtf8(QByteArrayView text) {
                                   .arg(kMaxTextBytes)};
     }
     return fromText(QString::fromUtf8(text));
-}
-
-std::optional<QString> PropertyBag::saveToFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    }
-    file.write(toText().toUtf8());
-    if (!file.commit()) {
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    }
-    return std::nullopt;
-}
-
-PropertyBag::ParseResult PropertyBag::loadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {std::nullopt, QStringLiteral("%1: %2").arg(path, file.errorString())};
-    }
-    // Not read at all when it is too large.
-    if (file.size() > kMaxTextBytes) {
-        return {std::nullopt, QStringLiteral("%1: too large for a settings file").arg(path)};
-    }
-    ParseResult result = fromUtf8(file.readAll());
-    if (!result.bag) {
-        result.error = path + QLatin1String(", ") + result.error;
-    }
-    return result;
 }
 
 }  // namespace components

@@ -10,7 +10,6 @@
 
 #include "events/event_loop.h"
 #include "script_line_reader.h"
-#include "settings_file.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::create(const Tokens
         if (!path) {
             return Failure{QStringLiteral("bad file name %1").arg(tokens[2])};
         }
-        auto loaded = readSettingsFile(*path);
+        auto loaded = components::PropertyBag::loadFromFile(*path);
         if (!loaded.bag) {
             return Failure{loaded.error};
         }
@@ -310,7 +309,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::save(const Tokens& 
     if (!path) {
         return Failure{QStringLiteral("bad file name %1").arg(tokens[1])};
     }
-    if (const auto error = writeSettingsFile(site_->save(), *path)) {
+    if (const auto error = site_->save().saveToFile(*path)) {
         return Failure{*error};
     }
     return std::nullopt;

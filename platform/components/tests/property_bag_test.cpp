@@ -180,7 +180,9 @@ TEST(PropertyBag, TextPastTheLimitFailsUnread) {
         const auto loaded = PropertyBag::loadFromFile(path);
         EXPECT_EQ(loaded.bag.has_value(), c.error == nullptr) << c.size;
         EXPECT_EQ(loaded.error,
-                  c.error == nullptr ? QString() : path + QLatin1String(": too large for a settings file"));
+                  c.error == nullptr
+                      ? QString()
+                      : path + QLatin1String(": more than the 1048576 bytes a settings file may hold"));
     }
 }
 

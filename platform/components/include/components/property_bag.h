@@ -44,7 +44,9 @@ class PLATFORM_COMPONENTS_EXPORT PropertyBag {
     // fromText() of UTF-8 text; a text longer than kMaxTextBytes fails unread.
     static ParseResult fromUtf8(QByteArrayView text);
 
-    // File forms of toText()/fromText(); the text is UTF-8. Errors name the file.
+    // File forms of toText()/fromText(); the text is UTF-8. Errors name the file. Only a regular
+    // file is read, without blocking and never past kMaxTextBytes, and only a regular file (or a
+    // new one) is replaced, through a temporary renamed over it.
     [[nodiscard]] std::optional<QString> saveToFile(const QString& path) const;  // the error, if any
     static ParseResult loadFromFile(const QString& path);
 

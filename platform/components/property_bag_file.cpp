@@ -1,5 +1,6 @@
-#include "settings_file.h"
-
+// The settings file form of a property bag. Only a regular file is read or replaced: a FIFO, device
+// or directory under the name is refused, so that reading cannot hang on one nor saving replace it.
+#include <components/property_bag.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace components {
 namespace {
-
-using components::PropertyBag;
 
 QString failure(const QString& path, const QString& reason) { return path + QLatin1String(": ") + reason; }
 
@@ -34,9 +34,9 @@ QString notRegular(mode_t mode) {
 
 }  // namespace
 
-PropertyBag::ParseResult readSettingsFile(const QString& path) {
+PropertyBag::ParseResult PropertyBag::loadFromFile(const QString& path) {
     const auto failed = [&path](const QString& reason) {
-        return PropertyBag::ParseResult{std::nullopt, failure(path, reason)};
+        return ParseResult{std::nullopt, failure(path, reason)};
     };
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -55,7 +55,7 @@ PropertyBag::ParseResult readSettingsFile(const QString& path) {
         return failed(notRegular(info.st_mode));
     }
     // One byte past the limit tells a text over it, whatever the size said when it was asked.
-    QByteArray text(PropertyBag::kMaxTextBytes + 1, Qt::Uninitialized);
+    QByteArray text(kMaxTextBytes + 1, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < text.size()) {
         const ssize_t count = ::read(fd, text.data() + done, static_cast<std::size_t>(text.size() - done));
@@ -70,19 +70,18 @@ PropertyBag::ParseResult readSettingsFile(const QString& path) {
         }
         done += count;
     }
-    if (done > PropertyBag::kMaxTextBytes) {
-        return failed(QStringLiteral("more than the %1 bytes a settings file may hold")
-                          .arg(PropertyBag::kMaxTextBytes));
+    if (done > kMaxTextBytes) {
+        return failed(QStringLiteral("more than the %1 bytes a settings file may hold").arg(kMaxTextBytes));
     }
     text.truncate(done);
-    PropertyBag::ParseResult result = PropertyBag::fromUtf8(text);
+    ParseResult result = fromUtf8(text);
     if (!result.bag) {
         result.error = path + QLatin1String(", ") + result.error;
     }
     return result;
 }
 
-std::optional<QString> writeSettingsFile(const PropertyBag& bag, const QString& path) {
+std::optional<QString> PropertyBag::saveToFile(const QString& path) const {
     // The rename would put a regular file in the place of whatever is there, so look first (through
     // links, as the save follows them).
     struct stat info {};
@@ -95,9 +94,11 @@ std::optional<QString> writeSettingsFile(const PropertyBag& bag, const QString& 
     if (!file.open(QIODevice::WriteOnly)) {
         return failure(path, file.errorString());
     }
-    file.write(bag.toText().toUtf8());
+    file.write(toText().toUtf8());
     if (!file.commit()) {
         return failure(path, file.errorString());
     }
     return std::nullopt;
 }
+
+}  // namespace components
