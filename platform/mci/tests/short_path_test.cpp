@@ -104,8 +104,9 @@ class ShortPathTest : public ::testing::Test {
         ASSERT_EQ(::mkdir(decoy.c_str(), 0700), 0);
         ASSERT_EQ(::symlink(decoy.c_str(), planted.c_str()), 0);
         const std::string name = playableName(makeFile("with space.mid"));
-        EXPECT_NE(name.rfind(planted, 0), 0U) << name;
-        EXPECT_NE(name.rfind(decoy, 0), 0U) << name;
+        // Folders, not name prefixes: a fresh folder's random name may begin as the planted one does.
+        EXPECT_NE(name.rfind(planted + "/", 0), 0U) << name;
+        EXPECT_NE(name.rfind(decoy + "/", 0), 0U) << name;
         EXPECT_EQ(entriesIn(decoy), 0U);
         expectPrivateFolder(folderOf(name));
     }
@@ -192,7 +193,7 @@ TEST_F(ShortPathTest, ARuntimeFolderOpenToOthersIsPassedOver) {
     const std::string file = makeFile("with space.mid");
     Buffer buffer;
     ASSERT_GT(shortPathName(file.c_str(), buffer.text, kBufferSize), 0U);
-    EXPECT_NE(std::string(buffer.text).rfind(exposed, 0), 0U) << buffer.text;
+    EXPECT_NE(std::string(buffer.text).rfind(exposed + "/", 0), 0U) << buffer.text;
     EXPECT_EQ(canonical(buffer.text), canonical(file));
 }
 
@@ -221,7 +222,7 @@ TEST_F(ShortPathTest, WithoutARuntimeFolderAFolderPlantedOpenToOthersIsRefused) 
     ASSERT_EQ(::mkdir(planted.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(planted.c_str(), 0777), 0);
     const std::string name = playableName(makeFile("with space.mid"));
-    EXPECT_NE(name.rfind(planted, 0), 0U) << name;
+    EXPECT_NE(name.rfind(planted + "/", 0), 0U) << name;
     EXPECT_EQ(entriesIn(planted), 0U);
     expectPrivateFolder(folderOf(name));
 }
