@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "midi_file.h"
+
 namespace mci {
 
 // Carries the end of each notified play from the rendering thread to its callback window on the
@@ -19,6 +21,9 @@ class NotifyRelay final : public QObject {
     // Any thread: the play ended with `outcome`; a NotifyEvent reaches its window through the
     // user-interface thread's event queue.
     void post(std::uint64_t playId, std::uint32_t outcome, std::uint32_t deviceId);
+    // Any thread: play `playId` reached `text`; a TextEvent reaches its window likewise, before the
+    // play's end.
+    void postText(std::uint64_t playId, const SongText& text);
 
   protected:
     bool event(QEvent* event) override;
