@@ -9,7 +9,6 @@
 
 #include "mci_errors.h"
 #include "service_fixture.h"
-#include "synthesizer.h"
 
 namespace mci {
 namespace {
@@ -24,13 +23,10 @@ class ControlsTest : public ServiceFixture {
 
     double position() { return std::stod(query("position")); }
 
-    // The reverb's delays are modulated in the synthesizer's own time, which no two renders share:
-    // without it, renders of the same notes compare frame for frame.
     void reopen() {
         EXPECT_EQ(send("close " + songPath), 0U);
         EXPECT_EQ(send(openCommand()), 0U);
-        fluid_synth_reverb_on(Synthesizer::shared()->synth(), -1, 0);
-        fluid_synth_chorus_on(Synthesizer::shared()->synth(), -1, 0);
+        turnEffectsOff();
     }
 
     // The song from its start, with `command` sent (when not empty) after `before` milliseconds,

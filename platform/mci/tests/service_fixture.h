@@ -19,6 +19,7 @@
 #include "midi_writer.h"
 #include "offline_audio_output.h"
 #include "sequencer_service.h"
+#include "synthesizer.h"
 
 namespace mci {
 
@@ -146,6 +147,14 @@ class ServiceFixture : public ::testing::Test {
             }
         }
         return std::nullopt;
+    }
+
+    // The reverb's delays are modulated in the synthesizer's own time, which no two renders share:
+    // without it and the chorus, renders of the same notes compare frame for frame, and a note's
+    // sound ends with its release.
+    static void turnEffectsOff() {
+        fluid_synth_reverb_on(Synthesizer::shared()->synth(), -1, 0);
+        fluid_synth_chorus_on(Synthesizer::shared()->synth(), -1, 0);
     }
 
     std::string openCommand() const { return "open " + songPath + " type sequencer"; }
