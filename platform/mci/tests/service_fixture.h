@@ -157,6 +157,15 @@ class ServiceFixture : public ::testing::Test {
         fluid_synth_chorus_on(Synthesizer::shared()->synth(), -1, 0);
     }
 
+    // The first frame from which everything stays below `level`.
+    static std::size_t silentFrom(const std::vector<float>& samples, float level) {
+        std::size_t from = samples.size();
+        while (from > 0 && std::abs(samples[from - 1]) < level) {
+            --from;
+        }
+        return from;
+    }
+
     std::string openCommand() const { return "open " + songPath + " type sequencer"; }
 
     testing::OfflineAudioOutput output;

@@ -215,15 +215,6 @@ testing::Bytes ringingSong() {
     return testing::midiFile(96, {track});
 }
 
-// The first frame from which everything is silent.
-std::size_t silentFrom(const std::vector<float>& samples) {
-    std::size_t from = samples.size();
-    while (from > 0 && std::abs(samples[from - 1]) < 1e-5F) {
-        --from;
-    }
-    return from;
-}
-
 TEST_F(SongEventsTest, TheLastNotesRingOutAfterTheEndAndAfterTheCloseThatFollows) {
     const std::string song = path("ringing.mid");
     testing::writeFile(song, ringingSong());
@@ -236,7 +227,7 @@ TEST_F(SongEventsTest, TheLastNotesRingOutAfterTheEndAndAfterTheCloseThatFollows
     EXPECT_TRUE(output.streaming()) << "the close after the end lets the notes ring";
     const std::vector<float> ring = render(2100);
     EXPECT_GT(rms(ring, 0, static_cast<std::size_t>(framesAt(20))), kSound);
-    EXPECT_LE(silentFrom(ring), static_cast<std::size_t>(framesAt(2000)));
+    EXPECT_LE(silentFrom(ring, 1e-5F), static_cast<std::size_t>(framesAt(2000)));
     EXPECT_FALSE(output.streaming()) << "released once the ring is over";
     EXPECT_EQ(fluid_synth_sfcount(Synthesizer::shared()->synth()), 0);
     EXPECT_EQ(send("open " + song + " type sequencer"), 0U) << "the sequencer is free again";
