@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <utility>
 
 #include "mci_service.h"
 
@@ -31,6 +32,16 @@ class TextReachedEvent final : public QEvent {
     }
     const std::uint64_t playId;
     const SongText text;
+};
+
+class CallEvent final : public QEvent {
+  public:
+    explicit CallEvent(std::function<void()> function) : QEvent(eventType()), call(std::move(function)) {}
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    const std::function<void()> call;
 };
 
 TextEvent::Kind textKind(SongText::Kind kind) {
@@ -77,7 +88,15 @@ void NotifyRelay::postText(std::uint64_t playId, const SongText& text) {
     QCoreApplication::postEvent(this, new TextReachedEvent(playId, text));
 }
 
+void NotifyRelay::postCall(std::function<void()> call) {
+    QCoreApplication::postEvent(this, new CallEvent(std::move(call)));
+}
+
 bool NotifyRelay::event(QEvent* event) {
+    if (event->type() == CallEvent::eventType()) {
+        static_cast<const CallEvent&>(*event).call();
+        return true;
+    }
     if (event->type() == TextReachedEvent::eventType()) {
         const auto& reached = static_cast<const TextReachedEvent&>(*event);
         const auto found = windows_.find(reached.playId);

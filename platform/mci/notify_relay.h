@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "midi_file.h"
@@ -24,6 +25,9 @@ class NotifyRelay final : public QObject {
     // Any thread: play `playId` reached `text`; a TextEvent reaches its window likewise, before the
     // play's end.
     void postText(std::uint64_t playId, const SongText& text);
+
+    // Any thread: `call` runs on the user-interface thread, unless the relay is gone by then.
+    void postCall(std::function<void()> call);
 
   protected:
     bool event(QEvent* event) override;

@@ -225,14 +225,11 @@ class SequencerService final : public Service {
         device_.reset();
         const std::uint32_t id = ringing_->id;
         ringing_->sequencer->ringOut(framesFor(kRingOutMilliseconds), [this, id] {
-            QMetaObject::invokeMethod(
-                &relay_,
-                [this, id] {
-                    if (ringing_ && ringing_->id == id) {
-                        releaseRingingDevice();
-                    }
-                },
-                Qt::QueuedConnection);
+            relay_.postCall([this, id] {
+                if (ringing_ && ringing_->id == id) {
+                    releaseRingingDevice();
+                }
+            });
         });
     }
 
