@@ -6,7 +6,9 @@
 
 namespace sonarello::testing {
 
-std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow) {
+std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow,
+                                           std::string& returnText) {
+    returnText.clear();
     log->push_back({std::string(command), callbackWindow});
     const std::string word(command.substr(0, command.find(' ')));
     const auto found = results.find(word);

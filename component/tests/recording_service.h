@@ -21,7 +21,9 @@ struct Entry {
 // command's first word ("open", "play", "close"); unlisted words succeed.
 class RecordingService final : public mci::Service {
   public:
-    std::uint32_t sendString(std::string_view command, QObject* callbackWindow) override;
+    using mci::Service::sendString;
+    std::uint32_t sendString(std::string_view command, QObject* callbackWindow,
+                             std::string& returnText) override;
     [[nodiscard]] std::string errorString(std::uint32_t error) const override;
     [[nodiscard]] std::string soundFontInUse() const override { return soundFont; }
 

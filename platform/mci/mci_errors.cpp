@@ -46,6 +46,7 @@ constexpr std::array kErrors{
     ErrorEntry{Error::ZeroTempo, "The MIDI file sets a tempo of zero."},
     ErrorEntry{Error::MissingEndOfTrack, "A track of the MIDI file does not end with its end mark."},
     ErrorEntry{Error::TooLong, "The MIDI file plays for too long."},
+    ErrorEntry{Error::WaveUnwritable, "The sound file cannot be written."},
 };
 
 constexpr bool inNumberOrder() {

@@ -48,6 +48,7 @@ enum class Error : std::uint16_t {
     ZeroTempo,
     MissingEndOfTrack,
     TooLong,
+    WaveUnwritable,  // a render's WAV file
 };
 
 struct ErrorEntry {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mci {
 
@@ -31,15 +32,39 @@ class NotifyEvent : public QEvent {
     std::uint32_t deviceId_;
 };
 
-// The command-string multimedia service: "open NAME type sequencer", "play NAME from N notify",
-// "play NAME from N to M notify", "close NAME". Results are 0 for success or an error number that
-// fits in 16 bits; errorString() gives its text.
+// Posted to a play's callback window on the user-interface thread as the song reaches a text, marker
+// or lyric meta event (within a rendered block of its time).
+class TextEvent : public QEvent {
+  public:
+    enum class Kind { Text, Lyric, Marker };
+    TextEvent(Kind kind, std::string text, std::int32_t milliseconds)
+        : QEvent(eventType()), kind_(kind), text_(std::move(text)), milliseconds_(milliseconds) {}
+    static QEvent::Type eventType();
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] const std::string& text() const { return text_; }
+    // Where the event lies, from the file's start.
+    [[nodiscard]] std::int32_t milliseconds() const { return milliseconds_; }
+
+  private:
+    Kind kind_;
+    std::string text_;
+    std::int32_t milliseconds_;
+};
+
+// The command-string multimedia service (see mci_command.h for every command). Results are 0 for
+// success or an error number that fits in 16 bits; errorString() gives its text.
 class Service {
   public:
     virtual ~Service() = default;
     // Open and close complete before returning; a notified play returns at once and later posts a
-    // NotifyEvent to callbackWindow (which may be null: then nothing is posted).
-    virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow) = 0;
+    // NotifyEvent to callbackWindow (which may be null: then nothing is posted), and TextEvents as
+    // the song reaches them. A status query's answer goes to returnText (emptied otherwise).
+    virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow,
+                                     std::string& returnText) = 0;
+    std::uint32_t sendString(std::string_view command, QObject* callbackWindow) {
+        std::string ignored;
+        return sendString(command, callbackWindow, ignored);
+    }
     [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
     // The SoundFont file that the last open chose to play on; empty before the first open and after
     // an open that failed. A close leaves it.

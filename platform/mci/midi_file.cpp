@@ -22,6 +22,7 @@ constexpr std::uint8_t kSostenutoPedal = 66;
 constexpr std::uint8_t kParameterNumberFine = 98;  // non-registered, with 99
 constexpr std::uint8_t kParameterNumberCoarse = 99;
 constexpr std::uint8_t kPedalDown = 64;  // the synthesizer's threshold
+constexpr std::uint8_t kLoopStartController = 111;
 
 std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
@@ -88,10 +89,22 @@ struct HoldEvent {
     std::uint8_t velocity = 0;
 };
 
+// Where the file marks its loop, each the earliest of its kind.
+struct LoopMarks {
+    std::optional<std::uint32_t> start;
+    std::optional<std::uint32_t> end;
+    std::optional<std::uint32_t> controller;  // controller 111
+    static void keepEarliest(std::optional<std::uint32_t>& mark, std::uint32_t tick) {
+        mark = mark ? std::min(*mark, tick) : tick;
+    }
+};
+
 struct SongEvents {
     std::vector<HoldEvent> holds;
     std::size_t noteOns = 0;
     bool nonRegisteredParameters = false;
+    std::vector<SongText> texts;
+    LoopMarks loop;
 };
 
 // When each note sounds, by start. A note-off ends the earliest sounding note of its key; while a
@@ -163,6 +176,16 @@ std::vector<NoteSpan> noteSpans(SongEvents events, const TempoMap& tempo, std::u
         }
     }
     return spans;
+}
+
+std::optional<LoopPoints> loopPoints(const LoopMarks& marks, std::uint32_t lengthTicks) {
+    if (marks.start || marks.end) {
+        return LoopPoints{marks.start.value_or(0), marks.end.value_or(lengthTicks)};
+    }
+    if (marks.controller) {
+        return LoopPoints{*marks.controller, lengthTicks};
+    }
+    return std::nullopt;
 }
 
 // Reads one track chunk's events, collecting its tempo changes, its length in ticks and where its
@@ -285,6 +308,8 @@ class TrackReader {
                 {tick, last >= kPedalDown ? Kind::PedalDown : Kind::PedalUp, channel, first});
         } else if (kind == 0xB0 && (first == kParameterNumberFine || first == kParameterNumberCoarse)) {
             events_.nonRegisteredParameters = true;
+        } else if (kind == 0xB0 && first == kLoopStartController) {
+            LoopMarks::keepEarliest(events_.loop.controller, tick);
         }
         return Error::None;
     }
@@ -334,6 +359,11 @@ class TrackReader {
                 tempos.push_back({tick, tempo});
                 return Error::None;
             }
+            case 0x01:
+            case 0x05:
+            case 0x06:
+                readText(type, tick, track_.subspan(payload, length));
+                return Error::None;
             case 0x54:
                 return requireLength(5);
             case 0x58:
@@ -343,6 +373,18 @@ class TrackReader {
             default:
                 return Error::None;
         }
+    }
+
+    void readText(std::uint8_t type, std::uint32_t tick, std::span<const std::uint8_t> payload) {
+        using Kind = SongText::Kind;
+        const Kind kind = type == 0x05 ? Kind::Lyric : type == 0x06 ? Kind::Marker : Kind::Text;
+        std::string text(payload.begin(), payload.end());
+        if (kind != Kind::Lyric && text == "loopStart") {
+            LoopMarks::keepEarliest(events_.loop.start, tick);
+        } else if (kind != Kind::Lyric && text == "loopEnd") {
+            LoopMarks::keepEarliest(events_.loop.end, tick);
+        }
+        events_.texts.push_back({kind, tick, 0.0, std::move(text)});
     }
 
     std::span<const std::uint8_t> track_;
@@ -445,10 +487,19 @@ MidiReadResult parseMidi(std::span<const std::uint8_t> bytes) {
                   defaults,
                   sounds,
                   {},
-                  events.nonRegisteredParameters};
+                  events.nonRegisteredParameters,
+                  {},
+                  std::nullopt};
     if (song.lengthMilliseconds() > kMaxMidiMilliseconds) {
         return failed(Error::TooLong);
     }
+    song.texts = std::move(events.texts);
+    std::stable_sort(song.texts.begin(), song.texts.end(),
+                     [](const SongText& a, const SongText& b) { return a.tick < b.tick; });
+    for (SongText& text : song.texts) {
+        text.milliseconds = song.tempo.millisecondsAt(text.tick);
+    }
+    song.loop = loopPoints(events.loop, lengthTicks);
     song.notes = noteSpans(std::move(events), song.tempo, lengthTicks);
     return {std::move(song), Error::None};
 }

@@ -48,6 +48,23 @@ struct NoteSpan {
     std::uint8_t velocity = 0;
 };
 
+// A text, lyric or marker meta event, where the song reaches it.
+struct SongText {
+    enum class Kind : std::uint8_t { Text, Lyric, Marker };
+    Kind kind = Kind::Text;
+    std::uint32_t tick = 0;
+    double milliseconds = 0;
+    std::string text;
+};
+
+// The section a looping play repeats, in ticks. Marked by "loopStart" and "loopEnd" markers (or text
+// events), else by controller 111 on any channel as its start with the song's end as its end; an
+// end without a start loops from the song's start.
+struct LoopPoints {
+    std::uint32_t startTick = 0;
+    std::uint32_t endTick = 0;
+};
+
 // A standard MIDI file that passed every check, ready for the synthesizer's player.
 struct MidiSong {
     std::vector<std::uint8_t> bytes;  // the file exactly as read
@@ -60,6 +77,8 @@ struct MidiSong {
     std::vector<NoteSpan> notes;  // by start
     // Non-registered parameter numbers may change any generator, a release time among them.
     bool hasNonRegisteredParameters = false;
+    std::vector<SongText> texts;     // by tick, then by track
+    std::optional<LoopPoints> loop;  // none when the file marks no loop
     [[nodiscard]] double lengthMilliseconds() const { return tempo.millisecondsAt(lengthTicks); }
 };
 

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+
+#include "midi_file.h"
 
 namespace mci {
 
@@ -19,6 +22,12 @@ class NotifyRelay final : public QObject {
     // Any thread: the play ended with `outcome`; a NotifyEvent reaches its window through the
     // user-interface thread's event queue.
     void post(std::uint64_t playId, std::uint32_t outcome, std::uint32_t deviceId);
+    // Any thread: play `playId` reached `text`; a TextEvent reaches its window likewise, before the
+    // play's end.
+    void postText(std::uint64_t playId, const SongText& text);
+
+    // Any thread: `call` runs on the user-interface thread, unless the relay is gone by then.
+    void postCall(std::function<void()> call);
 
   protected:
     bool event(QEvent* event) override;

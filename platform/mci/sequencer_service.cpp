@@ -9,6 +9,7 @@
 #include "mci_command.h"
 #include "midi_file.h"
 #include "notify_relay.h"
+#include "play_plan.h"
 #include "sequencer.h"
 #include "synthesizer.h"
 
@@ -19,44 +20,53 @@ std::int64_t framesFor(double milliseconds) {
     return std::llround(milliseconds * Synthesizer::kSampleRate / 1000.0);
 }
 
-// Where a play from `from` to `to` milliseconds starts and how long it lasts, in frames.
-PlayRequest planPlay(std::uint64_t id, const MidiSong& song, std::int32_t from, double to) {
-    // Events sit on whole ticks: start at the first tick not before `from`, after the silence
-    // between the asked position and that tick.
-    const double startTick = std::ceil(song.tempo.tickAt(from) - 1e-6);
-    PlayRequest request;
-    request.id = id;
-    request.totalFrames = framesFor(to - from);
-    if (startTick >= song.lengthTicks) {
-        request.leadInFrames = request.totalFrames;  // nothing left to sound
-        return request;
+// Every change of volume ramps over at least this, so that no step clicks.
+constexpr double kShortestVolumeRampMilliseconds = 1;
+// How long the notes of an ended play may ring on after its close.
+constexpr double kRingOutMilliseconds = 2000;
+constexpr std::int32_t kMaxPercent = 100;
+constexpr std::int32_t kSlowestTempoPercent = 25;
+constexpr std::int32_t kFastestTempoPercent = 400;
+
+const char* modeName(PlayMode mode) {
+    switch (mode) {
+        case PlayMode::Playing:
+            return "playing";
+        case PlayMode::Paused:
+            return "paused";
+        case PlayMode::Stopped:
+            break;
     }
-    request.startTick = static_cast<int>(startTick);
-    request.leadInFrames = framesFor(song.tempo.millisecondsAt(startTick) - from);
-    return request;
+    return "stopped";
 }
 
 class SequencerService final : public Service {
   public:
     explicit SequencerService(AudioOutput& output) : output_(output) {}
-    ~SequencerService() override { closeDevice(); }
+    ~SequencerService() override {
+        closeDevice(ringing_);
+        closeDevice(device_);
+    }
     SequencerService(const SequencerService&) = delete;
     SequencerService& operator=(const SequencerService&) = delete;
 
-    std::uint32_t sendString(std::string_view text, QObject* callbackWindow) override {
+    std::uint32_t sendString(std::string_view text, QObject* callbackWindow,
+                             std::string& returnText) override {
+        returnText.clear();
+        // Whatever comes next, the notes of a closed device stop ringing now.
+        releaseRingingDevice();
         const ParsedCommand parsed = parseCommand(text);
         if (parsed.error != Error::None) {
             return errorNumber(parsed.error);
         }
-        switch (parsed.command.verb) {
-            case Command::Verb::Open:
-                return errorNumber(open(parsed.command.name));
-            case Command::Verb::Play:
-                return errorNumber(play(parsed.command, callbackWindow));
-            case Command::Verb::Close:
-                return errorNumber(close(parsed.command.name));
+        const Command& command = parsed.command;
+        if (command.verb == Command::Verb::Open) {
+            return errorNumber(open(command.name));
         }
-        return errorNumber(Error::UnrecognizedCommand);
+        if (!device_ || device_->name != command.name) {
+            return errorNumber(Error::DeviceNotOpen);
+        }
+        return errorNumber(control(command, callbackWindow, returnText));
     }
 
     [[nodiscard]] std::string errorString(std::uint32_t error) const override {
@@ -112,9 +122,11 @@ class SequencerService final : public Service {
                           nullptr,     nullptr};
         const std::uint32_t deviceId = device.id;
         device.sequencer = std::make_unique<Sequencer>(
-            *synthesizer, device.song, [this, deviceId](std::uint64_t playId, std::uint32_t outcome) {
+            *synthesizer, device.song,
+            [this, deviceId](std::uint64_t playId, std::uint32_t outcome) {
                 relay_.post(playId, outcome, deviceId);
-            });
+            },
+            [this](std::uint64_t playId, const SongText& text) { relay_.postText(playId, text); });
         Sequencer* sequencer = device.sequencer.get();
         device.stream = output_.start(
             Synthesizer::kSampleRate,
@@ -130,44 +142,113 @@ class SequencerService final : public Service {
         return Error::None;
     }
 
-    Error play(const Command& command, QObject* callbackWindow) {
-        if (!device_ || device_->name != command.name) {
-            return Error::DeviceNotOpen;
+    // Every command but open, on the open device.
+    Error control(const Command& command, QObject* callbackWindow, std::string& returnText) {
+        Sequencer& sequencer = *device_->sequencer;
+        switch (command.verb) {
+            case Command::Verb::Play:
+                return play(command, callbackWindow);
+            case Command::Verb::Close:
+                close();
+                return Error::None;
+            case Command::Verb::Pause:
+            case Command::Verb::Resume:
+                sequencer.setPaused(command.verb == Command::Verb::Pause);
+                return Error::None;
+            case Command::Verb::Seek:
+                return seek(command.value);
+            case Command::Verb::Status:
+                returnText = status(command.query);
+                return Error::None;
+            case Command::Verb::SetVolume:
+                if (command.value < 0 || command.value > kMaxPercent || command.over < 0) {
+                    return Error::ParameterOutOfRange;
+                }
+                sequencer.setVolume(
+                    command.value / 100.0,
+                    framesFor(std::max<double>(command.over, kShortestVolumeRampMilliseconds)));
+                return Error::None;
+            case Command::Verb::SetTempo:
+                if (command.value < kSlowestTempoPercent || command.value > kFastestTempoPercent) {
+                    return Error::ParameterOutOfRange;
+                }
+                sequencer.setTempo(command.value / 100.0);
+                return Error::None;
+            case Command::Verb::Open:
+                break;
         }
-        const MidiSong& song = *device_->song;
-        const double length = song.lengthMilliseconds();
-        const double to = command.to ? *command.to : std::max<double>(length, command.from);
-        const double lastPosition = std::ceil(length);
-        if (command.from < 0 || command.from > lastPosition || to < command.from || to > lastPosition) {
+        return Error::UnrecognizedCommand;
+    }
+
+    Error play(const Command& command, QObject* callbackWindow) {
+        PlayPlan plan = planPlay(*device_->song, command.from, command.to, command.loops);
+        if (plan.error != Error::None) {
+            return plan.error;
+        }
+        plan.request.id = nextPlayId_++;
+        relay_.expect(plan.request.id, callbackWindow);
+        device_->sequencer->submit(plan.request);
+        return Error::None;
+    }
+
+    // Within the running play's range; a seek to its end completes it.
+    Error seek(std::int32_t milliseconds) {
+        const std::optional<std::pair<double, double>> range = device_->sequencer->playRange();
+        if (!range || milliseconds < range->first || milliseconds > range->second) {
             return Error::ParameterOutOfRange;
         }
-        const std::uint64_t playId = nextPlayId_++;
-        relay_.expect(playId, callbackWindow);
-        device_->sequencer->submit(planPlay(playId, song, command.from, to));
+        device_->sequencer->seek(milliseconds);
         return Error::None;
     }
 
-    Error close(const std::string& name) {
-        if (!device_ || device_->name != name) {
-            return Error::DeviceNotOpen;
+    [[nodiscard]] std::string status(Command::Query query) const {
+        switch (query) {
+            case Command::Query::Position:
+                return std::to_string(std::llround(device_->sequencer->position()));
+            case Command::Query::Length:
+                return std::to_string(lengthInMilliseconds(*device_->song));
+            case Command::Query::Mode:
+                break;
         }
-        closeDevice();
-        return Error::None;
+        return modeName(device_->sequencer->mode());
     }
 
-    void closeDevice() {
-        if (!device_) {
+    // A close after the play has ended lets its notes ring out, rendering on, until they are silent,
+    // at most kRingOutMilliseconds, or the next command; a close during a play stops at once.
+    void close() {
+        if (device_->sequencer->mode() != PlayMode::Stopped ||
+            fluid_synth_get_active_voice_count(device_->synthesizer->synth()) == 0) {
+            closeDevice(device_);
             return;
         }
-        device_->stream.reset();  // no rendering from here on
-        device_->sequencer->abort();
-        device_->synthesizer->release();
+        ringing_ = std::move(device_);
         device_.reset();
+        const std::uint32_t id = ringing_->id;
+        ringing_->sequencer->ringOut(framesFor(kRingOutMilliseconds), [this, id] {
+            relay_.postCall([this, id] {
+                if (ringing_ && ringing_->id == id) {
+                    releaseRingingDevice();
+                }
+            });
+        });
+    }
+
+    void releaseRingingDevice() { closeDevice(ringing_); }
+
+    static void closeDevice(std::optional<OpenDevice>& device) {
+        if (!device) {
+            return;
+        }
+        device->stream.reset();  // no rendering from here on
+        device->sequencer->abort();
+        device->synthesizer->release();
+        device.reset();
     }
 
     AudioOutput& output_;
     NotifyRelay relay_;
     std::optional<OpenDevice> device_;
+    std::optional<OpenDevice> ringing_;  // closed after its play, its notes still ringing
     std::uint32_t nextDeviceId_ = 1;
     std::uint64_t nextPlayId_ = 1;
     std::string soundFontInUse_;

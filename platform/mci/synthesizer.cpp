@@ -64,6 +64,12 @@ std::shared_ptr<Synthesizer> Synthesizer::shared() {
     return instance;
 }
 
+std::unique_ptr<Synthesizer> Synthesizer::standalone() {
+    silenceLibraryLog();
+    std::unique_ptr<Synthesizer> created(new Synthesizer());
+    return created->load() ? std::move(created) : nullptr;
+}
+
 fluid_settings_t* Synthesizer::newSettings() {
     fluid_settings_t* settings = new_fluid_settings();
     if (settings == nullptr) {

@@ -22,6 +22,10 @@ class Synthesizer {
     // later call tries again).
     [[nodiscard]] static std::shared_ptr<Synthesizer> shared();
 
+    // A synthesizer of its own, set up as the shared one, for work beside it (a render to a file);
+    // null when the synthesizer library fails.
+    [[nodiscard]] static std::unique_ptr<Synthesizer> standalone();
+
     // New settings as the shared synthesizer has them; the caller deletes them.
     [[nodiscard]] static fluid_settings_t* newSettings();
 

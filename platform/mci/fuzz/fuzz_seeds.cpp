@@ -28,11 +28,28 @@ std::vector<Bytes> midiSeeds() {
         .event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'})
         .endOfTrack(48);
     const Bytes song = mci::testing::midiFile(96, {conductor, melody});
+    // Loop points and texts: markers, a lyric, a text, and controller 111.
+    TrackWriter marked;
+    marked.text(0, 0x01, "intro")
+        .noteOn(0, 0, 64)
+        .text(48, 0x06, "loopStart")
+        .noteOff(0, 0, 64)
+        .text(48, 0x05, "la")
+        .text(96, 0x06, "loopEnd")
+        .endOfTrack();
+    TrackWriter controlled;
+    controlled.noteOn(0, 1, 60)
+        .controller(96, 1, 111, 0)
+        .noteOff(0, 1, 60)
+        .text(0, 0x01, "loopEnd")
+        .endOfTrack(96);
     // The worst files within the reader's limits, in small: notes stacked on one key, the most
     // tracks, a tempo change at every tick, long running status.
     constexpr std::size_t kWorstBytes = 16 * 1024;
     return {
         song,
+        mci::testing::midiFile(96, {marked}),
+        mci::testing::midiFile(96, {conductor, controlled}),
         mci::testing::midiFile(480, {melody}),
         Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(song.size() / 2)),
         mci::testing::header(1, 3, 0xE728) + conductor.chunk(),
@@ -76,6 +93,14 @@ const std::vector<std::string> kCommandSeeds = {
     "play /home/ugo/musica.mid from 0 notify",
     "play /home/ugo/musica.mid from -5 to 10 notify",
     "close /home/ugo/musica.mid",
+    "play /home/ugo/musica.mid from 0 to 900 loops 3 notify",
+    "pause /home/ugo/musica.mid",
+    "resume /home/ugo/musica.mid",
+    "seek /home/ugo/musica.mid to 1500",
+    "status /home/ugo/musica.mid position",
+    "status /home/ugo/musica.mid mode",
+    "setaudio /home/ugo/musica.mid volume to 50 over 2000",
+    "set /home/ugo/musica.mid tempo to 150",
     "open  type sequencer",
 };
 

@@ -58,6 +58,16 @@ TrackWriter& TrackWriter::noteOff(std::uint32_t delta, std::uint8_t channel, std
     return event(delta, {static_cast<std::uint8_t>(0x80U | channel), key, 0});
 }
 
+TrackWriter& TrackWriter::controller(std::uint32_t delta, std::uint8_t channel, std::uint8_t number,
+                                     std::uint8_t value) {
+    return event(delta, {static_cast<std::uint8_t>(0xB0U | channel), number, value});
+}
+
+TrackWriter& TrackWriter::text(std::uint32_t delta, std::uint8_t type, std::string_view text) {
+    return event(delta, Bytes{0xFF, type} + variableLength(static_cast<std::uint32_t>(text.size())) +
+                            Bytes(text.begin(), text.end()));
+}
+
 TrackWriter& TrackWriter::endOfTrack(std::uint32_t delta) { return event(delta, {0xFF, 0x2F, 0x00}); }
 
 Bytes TrackWriter::chunk() const { return testing::chunk("MTrk", events_); }

@@ -28,6 +28,10 @@ class TrackWriter {
     TrackWriter& noteOn(std::uint32_t delta, std::uint8_t channel, std::uint8_t key,
                         std::uint8_t velocity = 100);
     TrackWriter& noteOff(std::uint32_t delta, std::uint8_t channel, std::uint8_t key);
+    TrackWriter& controller(std::uint32_t delta, std::uint8_t channel, std::uint8_t number,
+                            std::uint8_t value);
+    // A meta event holding text: 0x01 text, 0x05 lyric, 0x06 marker.
+    TrackWriter& text(std::uint32_t delta, std::uint8_t type, std::string_view text);
     TrackWriter& endOfTrack(std::uint32_t delta = 0);
     // The bytes written so far, and the "MTrk" chunk holding them.
     [[nodiscard]] const Bytes& events() const { return events_; }

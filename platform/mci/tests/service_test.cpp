@@ -14,8 +14,8 @@
 #include "mci_errors.h"
 #include "midi_writer.h"
 #include "offline_audio_output.h"
-#include "scoped_env.h"
 #include "sequencer_service.h"
+#include "service_fixture.h"
 #include "silent_songs.h"
 #include "sound_font_builder.h"
 #include "sound_font_loader.h"
@@ -25,42 +25,6 @@ namespace mci {
 namespace {
 
 using testing::TrackWriter;
-
-constexpr int kRate = 44100;
-constexpr int kBlockFrames = 128;
-constexpr double kSilence = 1e-4;
-constexpr double kSound = 5e-3;
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "platform_mci_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-std::int64_t framesAt(double milliseconds) { return std::llround(milliseconds * kRate / 1000.0); }
-
-// A song at 120 bpm for four beats, then 240 bpm, 96 ticks per beat, so tick 384 is at 2000 ms and
-// the end (tick 768) at 3000 ms. Short piano notes start at ticks 0, 192, 480 and 576, that is at
-// 0, 1000, 2250 and 2500 ms.
-testing::Bytes testSong() {
-    TrackWriter conductor;
-    conductor.tempo(0, 500000).tempo(384, 250000).endOfTrack(384);
-    TrackWriter piano;
-    piano.program(0, 0, 0)
-        .noteOn(0, 0, 72)
-        .noteOff(48, 0, 72)
-        .noteOn(144, 0, 72)
-        .noteOff(48, 0, 72)
-        .noteOn(240, 0, 76)
-        .noteOff(48, 0, 76)
-        .noteOn(48, 0, 79)
-        .noteOff(48, 0, 79)
-        .endOfTrack(144);
-    return testing::midiFile(96, {conductor, piano});
-}
-constexpr double kSongMilliseconds = 3000;
 
 // A note on `channel` at the start, with no program change: it must sound on the channel's General
 // MIDI default. Then, at 1000 ms, program 40 and another note.
@@ -135,99 +99,7 @@ std::vector<int> otherChannelsHoldingAnInstrument(int except) {
     return holding;
 }
 
-// Receives the service's completions and notes the rendered frame at which each arrived.
-class NotifyWindow final : public QObject {
-  public:
-    struct Received {
-        std::uint32_t outcome;
-        std::uint32_t deviceId;
-        std::int64_t frame;
-    };
-    explicit NotifyWindow(const std::int64_t& clock) : clock_(clock) {}
-    std::vector<Received> received;
-
-  protected:
-    bool event(QEvent* event) override {
-        if (event->type() != NotifyEvent::eventType()) {
-            return QObject::event(event);
-        }
-        const auto& notify = static_cast<const NotifyEvent&>(*event);
-        received.push_back({notify.outcome(), notify.deviceId(), clock_});
-        return true;
-    }
-
-  private:
-    const std::int64_t& clock_;
-};
-
-class ServiceTest : public ::testing::Test {
-  protected:
-    // An open names its bank on the application for good: no case may see an earlier one's.
-    void SetUp() override {
-        application().setProperty(kSoundFontProperty, QVariant());
-        ASSERT_TRUE(folder_.isValid());
-        songPath = folder_.path().toStdString() + "/song.mid";
-        testing::writeFile(songPath, testSong());
-    }
-    void TearDown() override { application().setProperty(kSoundFontProperty, QVariant()); }
-
-    std::uint32_t send(const std::string& command, QObject* target = nullptr) {
-        return service->sendString(command, target);
-    }
-
-    std::string path(const std::string& name) const { return folder_.path().toStdString() + "/" + name; }
-
-    // Renders `milliseconds` of sound in small blocks, delivering posted events after each block as
-    // the user-interface thread would. Returns the left channel.
-    std::vector<float> render(double milliseconds) {
-        std::vector<float> rendered;
-        for (std::int64_t left = framesAt(milliseconds); left > 0; left -= kBlockFrames) {
-            const std::vector<float> block =
-                output.pull(static_cast<int>(std::min<std::int64_t>(left, kBlockFrames)));
-            rendered.insert(rendered.end(), block.begin(), block.end());
-            clock += static_cast<std::int64_t>(block.size());
-            deliverEvents();
-        }
-        return rendered;
-    }
-
-    static void deliverEvents() {
-        // Twice: once to the relay, once from it to the window.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-    }
-
-    static double rms(const std::vector<float>& samples, std::size_t begin = 0, std::size_t end = SIZE_MAX) {
-        end = std::min(end, samples.size());
-        double sum = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            sum += double{samples[i]} * samples[i];
-        }
-        return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
-    }
-
-    static std::optional<std::int64_t> firstSound(const std::vector<float>& samples) {
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            if (std::abs(samples[i]) > 1e-3F) {
-                return static_cast<std::int64_t>(i);
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::string openCommand() const { return "open " + songPath + " type sequencer"; }
-
-    testing::OfflineAudioOutput output;
-    std::unique_ptr<Service> service = createSequencerService(output);
-    std::string songPath;
-    std::int64_t clock = 0;
-    NotifyWindow window{clock};
-
-  private:
-    // The user's own bank would change which bank each open takes.
-    test_support::ScopedEnv noChosenBank_{"SONARELLO_SOUNDFONT", nullptr};
-    QTemporaryDir folder_;
-};
+class ServiceTest : public ServiceFixture {};
 
 TEST_F(ServiceTest, SilentBeforePlaySoundingWhilePlaying) {
     ASSERT_EQ(send(openCommand()), 0U);
