@@ -210,10 +210,10 @@ void Synthesizer::silence() {
     // The reverb still rings for up to a second; render that away here, where no one listens, rather
     // than at the start of the next open.
     constexpr int kMaxBlocks = 2 * kSampleRate / kBlock;
-    constexpr float kQuiet = 1e-6F;
+    constexpr float kReverbGone = 1e-6F;
     for (int block = 0; block < kMaxBlocks; ++block) {
         fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
-        const auto loud = [](float sample) { return std::abs(sample) > kQuiet; };
+        const auto loud = [](float sample) { return std::abs(sample) > kReverbGone; };
         if (fluid_synth_get_active_voice_count(synth_) == 0 && std::none_of(left.begin(), left.end(), loud) &&
             std::none_of(right.begin(), right.end(), loud)) {
             break;
