@@ -13,7 +13,7 @@
 # Every path between our files is relative ($ORIGIN), so an installed prefix can move.
 include(GNUInstallDirs)
 
-set(SONARELLO_VERSION 3.1.0)
+set(SONARELLO_VERSION 3.2.0)
 set(SONARELLO_SOVERSION 3)
 set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
 set(SONARELLO_DEV_DOC_DIR "share/doc/libsonarello-dev")

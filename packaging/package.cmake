@@ -55,7 +55,7 @@ set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
 # runs ldconfig. (Only this package holds shared libraries.) A host package built on
 # libsonarello-api depends on libsonarello3 (>= the version that brought the newest function it
 # calls): every later 3.x serves it. Each function is listed with that version (1.0.3 for those of
-# SONARELLO_3.0, 1.1.0 for SONARELLO_3.1); a function added later is added with its version. Our own private layers change
+# SONARELLO_3.0, 1.1.0 for SONARELLO_3.1, 1.2.0 for SONARELLO_3.2); a function added later is added with its version. Our own private layers change
 # with each release, so what links them needs this very version.
 foreach(control IN ITEMS symbols shlibs)
   configure_file("${CMAKE_CURRENT_LIST_DIR}/libsonarello3/${control}.in"

@@ -17,6 +17,24 @@ std::uint32_t RecordingService::sendString(std::string_view command, QObject* ca
     return result;
 }
 
+std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow,
+                                           std::string& returnText) {
+    const std::uint32_t result = sendString(command, callbackWindow);
+    const auto found = answers.find(std::string(command.substr(command.rfind(' ') + 1)));
+    returnText = found == answers.end() ? std::string() : found->second;
+    return result;
+}
+
+mci::SongLength OfflineSongDouble::readLength(const std::string& path) {
+    measured.push_back(path);
+    return length;
+}
+
+mci::Error OfflineSongDouble::render(const mci::RenderRequest& request) {
+    rendered.push_back(request);
+    return renderResult;
+}
+
 std::string RecordingService::errorString(std::uint32_t error) const {
     return "The device failed with error " + std::to_string(error) + ".";
 }

@@ -40,6 +40,13 @@ class Service {
     // Open and close complete before returning; a notified play returns at once and later posts a
     // NotifyEvent to callbackWindow (which may be null: then nothing is posted).
     virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow) = 0;
+    // The same, for a command that answers with text ("status NAME position"): the answer goes to
+    // returnText. A service without such commands answers nothing.
+    virtual std::uint32_t sendString(std::string_view command, QObject* callbackWindow,
+                                     std::string& returnText) {
+        returnText.clear();
+        return sendString(command, callbackWindow);
+    }
     [[nodiscard]] virtual std::string errorString(std::uint32_t error) const = 0;
     // The SoundFont file that the last open chose to play on; empty before the first open and after
     // an open that failed. A close leaves it.

@@ -34,7 +34,10 @@ class SoundFontChoice : public ::testing::Test {
         testing::writeFile(organ, testing::organOnlyBank());
         testing::writeFile(broken, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
     }
-    void TearDown() override { ::unsetenv("SONARELLO_SOUNDFONT"); }
+    void TearDown() override {
+        ::unsetenv("SONARELLO_SOUNDFONT");
+        setProcessSoundFont({});
+    }
 
     QTemporaryDir folder;
     const std::string organ = folder.filePath("organ.sf2").toStdString();
@@ -56,6 +59,17 @@ TEST_F(SoundFontChoice, TheUsersBankComesFirstThenDebiansInOrder) {
     const std::optional<OpenedSoundFont> opened = openSoundFont(soundFontCandidates());
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->path, organ);
+}
+
+TEST_F(SoundFontChoice, TheProcessesBankComesBeforeTheUsersAndEmptyTakesItBack) {
+    ::setenv("SONARELLO_SOUNDFONT", broken.c_str(), 1);
+    const std::vector<std::string> usual = soundFontCandidates();
+    setProcessSoundFont(organ);
+    std::vector<std::string> withProcesses = usual;
+    withProcesses.insert(withProcesses.begin(), organ);
+    EXPECT_EQ(soundFontCandidates(), withProcesses);
+    setProcessSoundFont({});
+    EXPECT_EQ(soundFontCandidates(), usual);
 }
 
 TEST_F(SoundFontChoice, AFailedCandidateGivesWayToTheNext) {

@@ -513,7 +513,7 @@ TEST(ApiVersion, IsTheHeadersVersion) {
     std::int32_t major = 0;
     std::int32_t minor = -1;
     std::int32_t patch = -1;
-    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.1.0");
+    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.2.0");
     EXPECT_EQ(major, SONARELLO_VERSION_MAJOR);
     EXPECT_EQ(minor, SONARELLO_VERSION_MINOR);
     EXPECT_EQ(patch, SONARELLO_VERSION_PATCH);
