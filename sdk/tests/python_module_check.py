@@ -35,16 +35,16 @@ with sonarello.Player(settings="") as player:
 
     assert [player.dispid_of(name) for name in ("FileName", "midiplay", "About")] == [0x68030000, 0x60030005, -552]
     try:
-        player.dispid_of("Volume")
+        player.dispid_of("Balance")
     except sonarello.SonarelloError as error:
         assert error.name == "SONARELLO_E_UNKNOWN_MEMBER", error
     else:
         raise AssertionError("an unknown member had a DISPID")
 
     settings = player.save_settings()
-    assert not hasattr(player, "Volume")
+    assert not hasattr(player, "Balance")
     try:
-        player.Volume
+        player.Balance
     except AttributeError as error:
         assert "SONARELLO_E_UNKNOWN_MEMBER" in str(error), error
         assert isinstance(error.__cause__, sonarello.SonarelloError), error.__cause__

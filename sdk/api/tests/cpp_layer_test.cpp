@@ -82,7 +82,7 @@ TEST(CppLayer, VersionDispidsAndErrorNamesComeFromTheLibrary) {
     EXPECT_EQ(player.dispidOf("midiplay"), SONARELLO_DISPID_MIDIPLAY);
     EXPECT_EQ(player.dispidOf("About"), SONARELLO_DISPID_ABOUT);
     try {
-        (void)player.dispidOf("Volume");
+        (void)player.dispidOf("Balance");
         FAIL() << "an unknown member had a DISPID";
     } catch (const sonarello::Error& error) {
         EXPECT_EQ(error.code(), SONARELLO_E_UNKNOWN_MEMBER);
@@ -214,11 +214,11 @@ TEST(CppLayer, AHandlerThatReplacesItselfStillHandsBackItsChanges) {
 TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {
     sonarello::Player player(SONARELLO_PROG_ID, std::string());
     try {
-        player.get("Volume");
+        player.get("Balance");
         FAIL() << "an unknown member read";
     } catch (const sonarello::Error& error) {
         EXPECT_EQ(error.code(), SONARELLO_E_UNKNOWN_MEMBER);
-        EXPECT_STREQ(error.what(), "no member named Volume");
+        EXPECT_STREQ(error.what(), "no member named Balance");
     }
     sonarello::Player moved(std::move(player));
     EXPECT_EQ(player.handle(), nullptr);  // NOLINT(bugprone-use-after-move): what a move leaves
