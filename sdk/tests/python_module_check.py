@@ -52,6 +52,42 @@ with sonarello.Player(settings="") as player:
     else:
         raise AssertionError("an unknown member read")
 
+# The playback controls of 3.2: typed, and the same members by name; refusals raise SonarelloError.
+with sonarello.Player() as player, sonarello.Player() as other:
+    player.tempo = 150
+    player.loops = 2
+    player.text_events = True
+    player.set_volume(40, fade_ms=500)
+    assert (player.tempo, player.get("Tempo"), player.loops, player.text_events, player.Volume) == (150, 150, 2, True, 40)
+    assert player.position == 0  # nothing plays
+    assert player.dispid_of("SetVolume") == 0x60040003
+    for call, name in ((player.pause, "SONARELLO_E_FAILED"), (player.resume, "SONARELLO_E_FAILED"),
+                       (lambda: player.seek(-1), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: setattr(player, "tempo", 401), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: player.set_volume(101), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: player.length, "SONARELLO_E_FAILED"),
+                       (lambda: player.render("/nonexistent-folder/out.wav"), "SONARELLO_E_FAILED"),
+                       (lambda: player.Pause(), "SONARELLO_E_FAILED")):
+        try:
+            call()
+        except sonarello.SonarelloError as error:
+            assert error.name == name, error
+        else:
+            raise AssertionError(f"{call} was not refused")
+    assert player.tempo == 150  # a refused value leaves the kept one
+    # Another Player's song: this one cannot pause it.
+    other.FileName = "/nonexistent-folder/missing.mid"
+    other.MidiPlay()
+    try:
+        player.pause()
+    except sonarello.SonarelloError as error:
+        assert "another instance plays" in str(error), error
+    else:
+        raise AssertionError("a Player paused another's song")
+    other.MidiStop()
+    sonarello.set_sound_font("")
+    assert sonarello.version() == "3.2.0", sonarello.version()
+
 # Integers the C interface's 32-bit values cannot hold raise OverflowError rather than wrap; the
 # property keeps its value.
 with sonarello.Player() as player:

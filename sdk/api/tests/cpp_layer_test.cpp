@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <sonarello/sonarello.hpp>
 #include <string>
 #include <thread>
@@ -225,6 +226,49 @@ TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {
     EXPECT_THROW((void)player.soundFont(), sonarello::Error);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(moved.call("MidiStop").toInt(), 0);
     EXPECT_THROW(sonarello::Player("NoSuch.Thing"), sonarello::Error);
+}
+
+TEST(CppLayer, PlaybackControlsWrapTheirCFunctions) {
+    sonarello::Player player;
+    player.setTempo(150);
+    player.setVolume(40, 2s);
+    player.setLoops(2);
+    player.setTextEvents(true);
+    EXPECT_EQ(player.get("Tempo").raw().number, 150);
+    EXPECT_EQ(player.get(SONARELLO_DISPID_VOLUME).raw().number, 40);
+    EXPECT_EQ(player.get("Loops").raw().number, 2);
+    EXPECT_EQ(player.get("TextEvents").raw().number, SONARELLO_TRUE);
+    EXPECT_EQ(player.position(), 0ms);  // nothing plays
+    sonarello::setSoundFont("");
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::int32_t code;
+        const char* reason;
+    } cases[] = {
+        {"pause", [&] { player.pause(); }, SONARELLO_E_FAILED,
+         "nothing of this instance plays; MidiPlay first"},
+        {"resume", [&] { player.resume(); }, SONARELLO_E_FAILED,
+         "nothing of this instance plays; MidiPlay first"},
+        {"seek", [&] { player.seek(-5ms); }, SONARELLO_E_INVALID_ARGUMENT,
+         "Seek's Milliseconds must be 0 or more, got -5"},
+        {"tempo", [&] { player.setTempo(10); }, SONARELLO_E_INVALID_ARGUMENT,
+         "Tempo must be 25 to 400 (percent), got 10"},
+        {"length", [&] { (void)player.length(); }, SONARELLO_E_FAILED,
+         "FileName is empty: no song to measure"},
+        {"render", [&] { player.render("/tmp/never.wav"); }, SONARELLO_E_FAILED,
+         "FileName is empty: no song to render"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no exception";
+        } catch (const sonarello::Error& error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_STREQ(error.what(), c.reason);
+        }
+    }
 }
 
 }  // namespace
