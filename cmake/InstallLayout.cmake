@@ -5,7 +5,7 @@
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
 #                                       (games/tavoliere in the Debian package, as Debian wants)
 #   <prefix>/bin/ (or games/)           tavoliere-engine, beside the game's link
-#   <prefix>/bin/                       sonarello-host
+#   <prefix>/bin/                       sonarello-host, sonarello-play
 #   share/man/man1, share/man/man6      the manual pages
 #   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
 #   share/doc/libsonarello-dev/         the host developer's guide and the example hosts

@@ -1,7 +1,7 @@
 # Four Debian packages, made by `cpack` in a build of the release preset (prefix /usr):
 #   tavoliere          the game, its cues and music, tavoliere-engine, the desktop integration
 #   libsonarello3      what runs: the C interface, the framework and its shared layers, the
-#                      component, sonarello-host
+#                      component, sonarello-host, sonarello-play
 #   libsonarello-dev   what builds a host: headers, CMake package, pkg-config file, the link, the
 #                      host developer's guide with the examples, the manual page sonarello(3)
 #   python3-sonarello  the Python module
@@ -46,8 +46,8 @@ set(CPACK_COMPONENT_LIBSONARELLO3_DESCRIPTION "Sonarello MIDI music-player compo
 Sonarello is a small windowed component that plays one MIDI file, keeps its
 settings in its host's property store and has a property page and an About
 window. This package holds the C interface library that hosts link, the
-component framework and library behind it, and the test container
-sonarello-host.")
+component framework and library behind it, the test container
+sonarello-host and the terminal player sonarello-play.")
 # The General MIDI SoundFont is read at run time.
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
   "fluid-soundfont-gm | musescore-general-soundfont-small | timgm6mb-soundfont")

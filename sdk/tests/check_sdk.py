@@ -362,7 +362,8 @@ def debs(args):
         dev_doc = "./usr/share/doc/libsonarello-dev/"
         expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
                                   "./usr/share/man/man6/tavoliere.6.gz", "./usr/share/man/man6/tavoliere-engine.6.gz"],
-                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz"],
+                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz",
+                                      "./usr/bin/sonarello-play", "./usr/share/man/man1/sonarello-play.1.gz"],
                     "libsonarello-dev": [dev_doc + "hosting-guide.md", dev_doc + "examples/sonarello-c/main.c",
                                          dev_doc + "examples/sonarello-c/CMakeLists.txt",
                                          dev_doc + "examples/sonarello-player/main.cpp",
