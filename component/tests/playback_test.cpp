@@ -9,6 +9,7 @@
 namespace sonarello::testing {
 namespace {
 
+using SentTexts = std::vector<std::string>;
 using Control = std::function<PlaybackResult(Sonarello&)>;
 
 class PlaybackTest : public EngineTest {
@@ -101,9 +102,9 @@ TEST_F(PlaybackTest, WithNothingPlayingMovesFailPositionIsZeroAndSettingsAreKept
     // Sent once MidiPlay has opened the file; the fade is not replayed.
     midi->MidiPlay();
     EXPECT_EQ(texts(),
-              (Texts{"close " + kLong, "open " + kShort + " type sequencer",
-                     "setaudio " + kShort + " volume to 30 over 0", "set " + kShort + " tempo to 200",
-                     "play " + kShort + " from 0 loops 3 notify"}));
+              (SentTexts{"close " + kLong, "open " + kShort + " type sequencer",
+                         "setaudio " + kShort + " volume to 30 over 0", "set " + kShort + " tempo to 200",
+                         "play " + kShort + " from 0 loops 3 notify"}));
 }
 
 TEST_F(PlaybackTest, LoopsGoInTheRangedPlayAndARepeatReplayKeepsThem) {
@@ -116,7 +117,8 @@ TEST_F(PlaybackTest, LoopsGoInTheRangedPlayAndARepeatReplayKeepsThem) {
     midi->MidiPlay();
     log.clear();
     notify(*midi, mci::kNotifySuccessful);
-    EXPECT_EQ(texts(), (Texts{"play " + kShort + " from 1000 to 9000 loops 0 notify", "event Completed"}));
+    EXPECT_EQ(texts(),
+              (SentTexts{"play " + kShort + " from 1000 to 9000 loops 0 notify", "event Completed"}));
 }
 
 TEST_F(PlaybackTest, ARefusedControlAfterOpenRaisesMidiErrorAndDoesNotPlay) {
@@ -126,8 +128,8 @@ TEST_F(PlaybackTest, ARefusedControlAfterOpenRaisesMidiErrorAndDoesNotPlay) {
     service.results = {{"set", 301}};
     log.clear();
     midi->MidiPlay();
-    EXPECT_EQ(texts(), (Texts{"close " + kLong, "open " + kShort + " type sequencer",
-                              "set " + kShort + " tempo to 50", "event MidiError 301"}));
+    EXPECT_EQ(texts(), (SentTexts{"close " + kLong, "open " + kShort + " type sequencer",
+                                  "set " + kShort + " tempo to 50", "event MidiError 301"}));
 }
 
 struct OutOfRange {
@@ -170,7 +172,7 @@ TEST_F(PlaybackTest, PositionReadsTheServicesAnswer) {
     const PlaybackResult position = midi->Position();
     ASSERT_TRUE(position.ok());
     EXPECT_EQ(position.value.toInt32(), 12345);
-    EXPECT_EQ(texts(), (Texts{"status " + kShort + " position"}));
+    EXPECT_EQ(texts(), (SentTexts{"status " + kShort + " position"}));
     service.answers = {{"position", "12x"}};
     EXPECT_EQ(midi->Position().code, SONARELLO_E_FAILED);
     service.results = {{"status", 323}};
@@ -196,7 +198,7 @@ TEST_F(PlaybackTest, LengthReadsFileNamesSongWithoutTheDevice) {
     const PlaybackResult length = midi->Length();
     ASSERT_TRUE(length.ok());
     EXPECT_EQ(length.value.toInt32(), 61500);
-    EXPECT_EQ(OfflineSongDouble::measured, Texts{kLong});
+    EXPECT_EQ(OfflineSongDouble::measured, SentTexts{kLong});
     EXPECT_TRUE(log.empty());
     OfflineSongDouble::length = {mci::Error::NotMidiFile, 0};
     const PlaybackResult refused = midi->Length();
@@ -254,14 +256,15 @@ TEST_F(PlaybackTest, TextIsRaisedOnlyWhenTextEventsIsOn) {
     post(mci::TextEvent::Kind::Lyric, "la", 100);
     post(mci::TextEvent::Kind::Marker, "Verse", 2000);
     post(mci::TextEvent::Kind::Text, "(c)", 2500);
-    EXPECT_EQ(texts(), (Texts{"event Text 1 la 100", "event Text 2 Verse 2000", "event Text 3 (c) 2500"}));
+    EXPECT_EQ(texts(),
+              (SentTexts{"event Text 1 la 100", "event Text 2 Verse 2000", "event Text 3 (c) 2500"}));
 }
 
 TEST_F(PlaybackTest, ByDispidArgumentsConvertAndBadCallsGiveTheLateBindingCodes) {
     auto midi = playing();
     components::Arguments text{QStringLiteral("55")};
     EXPECT_TRUE(midi->invokePlayback(dispid::kVolume, components::MemberKind::PropertyPut, text).ok());
-    EXPECT_EQ(texts(), (Texts{"setaudio " + kShort + " volume to 55 over 0"}));
+    EXPECT_EQ(texts(), (SentTexts{"setaudio " + kShort + " volume to 55 over 0"}));
     components::Arguments none;
     EXPECT_EQ(
         midi->invokePlayback(dispid::kVolume, components::MemberKind::PropertyGet, none).value.toInt32(), 55);

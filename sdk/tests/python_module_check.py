@@ -2,7 +2,8 @@
 by-reference arguments changed by a handler, the queue, settings across instances, errors,
 integers out of range, a loop of the host's own that plays "song.mid" from the current folder
 through process_events with the SoundFont it plays on, a Player dropped while its song plays,
-and Players closed or dropped on a thread other than the instance thread."""
+Players closed or dropped on a thread other than the instance thread, and the playback controls
+of 3.2 with their refusals."""
 
 import gc
 import os
@@ -117,8 +118,8 @@ except AttributeError as error:
 else:
     raise AssertionError("a destroyed instance answered")
 
-# A loop of the host's own. The designer's instance (settings=None) starts the song; a Player()
-# loaded from settings meanwhile takes over the events of the one player the process shares.
+# A loop of the host's own. The designer's instance (settings=None) starts the song, which stays
+# its own: a Player() loaded from settings meanwhile hears none of its events.
 try:
     sonarello.process_events(-1)
 except ValueError:
@@ -131,13 +132,13 @@ with sonarello.Player(settings=None) as starter:
     starter.MidiPlay()
     with sonarello.Player() as reporter:
         woken = []
-        reporter.on_wakeup(lambda: woken.append(True))
+        starter.on_wakeup(lambda: woken.append(True))
         deadline = time.monotonic() + 20
         while not woken and time.monotonic() < deadline:
             sonarello.process_events(0.05)
         assert woken, "no event came while process_events ran"
-        assert [event.name for event in reporter.events(timeout=0)] == ["Completed"]
-        assert starter.wait_event(0) is None
+        assert [event.name for event in starter.events(timeout=0)] == ["Completed"]
+        assert reporter.wait_event(0) is None
         # One service plays for the process: both name the bank its open chose.
         bank = os.environ.get("SONARELLO_SOUNDFONT") or "/usr/share/sounds/sf2/default-GM.sf2"
         assert (starter.sound_font(), reporter.sound_font()) == (bank, bank), (starter.sound_font(), bank)
