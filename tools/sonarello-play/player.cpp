@@ -48,17 +48,24 @@ class Instance {
     std::int32_t created_;
 };
 
+struct Refusal {
+    std::string reason;
+    int exitCode = kExitRefused;
+};
+
 // The command line's values on the instance; the reason when one is refused.
-std::optional<std::string> apply(sonarello_player* player, const Options& options) {
+std::optional<Refusal> apply(sonarello_player* player, const Options& options) {
     const sonarello_value name{SONARELLO_TEXT, 0, options.file.c_str()};
     if (sonarello_put(player, SONARELLO_DISPID_FILENAME, &name) != SONARELLO_OK) {
-        return sonarello_last_error();
+        return Refusal{sonarello_last_error()};
     }
     // PlayTo names the range's end; --from alone plays to the length.
     std::int32_t length = 0;
     const bool ranged = options.from.has_value() || options.to.has_value();
     if (ranged && !options.to && sonarello_length(player, &length) != SONARELLO_OK) {
-        return std::string("--from without --to needs the song's length: ") + sonarello_last_error();
+        return Refusal{
+            options.file + ": --from without --to needs the song's length: " + sonarello_last_error(),
+            kExitFailed};
     }
     const std::pair<std::int32_t, std::optional<std::int32_t>> range[] = {
         {SONARELLO_DISPID_PLAYFROM, ranged ? std::optional(options.from.value_or(0)) : std::nullopt},
@@ -67,13 +74,13 @@ std::optional<std::string> apply(sonarello_player* player, const Options& option
     for (const auto& [dispid, value] : range) {
         const sonarello_value number{SONARELLO_INT32, value.value_or(0), nullptr};
         if (value && sonarello_put(player, dispid, &number) != SONARELLO_OK) {
-            return sonarello_last_error();
+            return Refusal{sonarello_last_error()};
         }
     }
     if ((options.loops && sonarello_set_loops(player, *options.loops) != SONARELLO_OK) ||
         (options.tempo && sonarello_set_tempo(player, *options.tempo) != SONARELLO_OK) ||
         (options.volume && sonarello_set_volume(player, *options.volume, 0) != SONARELLO_OK)) {
-        return sonarello_last_error();
+        return Refusal{sonarello_last_error()};
     }
     return std::nullopt;
 }
@@ -200,8 +207,8 @@ int run(const Options& options) {
     if (!instance.created()) {
         return failure(sonarello_last_error());
     }
-    if (const std::optional<std::string> refused = apply(instance.get(), options)) {
-        return failure(*refused, kExitRefused);
+    if (const std::optional<Refusal> refused = apply(instance.get(), options)) {
+        return failure(refused->reason, refused->exitCode);
     }
     if (options.renderTo) {
         if (sonarello_render(instance.get(), options.renderTo->c_str()) != SONARELLO_OK) {
