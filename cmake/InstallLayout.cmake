@@ -5,7 +5,7 @@
 #   <prefix>/lib/tavoliere/             the game with its cues and music; bin/tavoliere links to it
 #                                       (games/tavoliere in the Debian package, as Debian wants)
 #   <prefix>/bin/ (or games/)           tavoliere-engine, beside the game's link
-#   <prefix>/bin/                       sonarello-host
+#   <prefix>/bin/                       sonarello-host, sonarello-play
 #   share/man/man1, share/man/man6      the manual pages
 #   include/sonarello, <libdir>/cmake/Sonarello, <libdir>/pkgconfig   what a host developer builds with
 #   share/doc/libsonarello-dev/         the host developer's guide and the example hosts
@@ -13,7 +13,7 @@
 # Every path between our files is relative ($ORIGIN), so an installed prefix can move.
 include(GNUInstallDirs)
 
-set(SONARELLO_VERSION 3.1.0)
+set(SONARELLO_VERSION 3.2.0)
 set(SONARELLO_SOVERSION 3)
 set(SONARELLO_COMPONENT_DIR "${CMAKE_INSTALL_LIBDIR}/sonarello")
 set(SONARELLO_DEV_DOC_DIR "share/doc/libsonarello-dev")

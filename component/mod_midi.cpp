@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "sonarello.h"
 
@@ -93,16 +94,45 @@ void MidiOpenPlay() {
             reportError(opened);
             return;
         }
+        std::vector<std::string> controls;
+        if (s.MidiVolume != kDefaultVolume) {
+            controls.push_back("setaudio " + s.MidiFile + " volume to " + std::to_string(s.MidiVolume) +
+                               " over 0");
+        }
+        if (s.MidiTempo != kDefaultTempo) {
+            controls.push_back("set " + s.MidiFile + " tempo to " + std::to_string(s.MidiTempo));
+        }
+        for (const std::string& control : controls) {
+            if (const std::uint32_t refused = send(control, nullptr); refused != 0) {
+                reportError(refused);
+                return;
+            }
+        }
     }
-    const std::string play = s.MidiFrom == 0 && s.MidiTo == 0
-                                 ? "play " + s.MidiFile + " from 0 notify"
-                                 : "play " + s.MidiFile + " from " + std::to_string(s.MidiFrom) + " to " +
-                                       std::to_string(s.MidiTo) + " notify";
+    std::string play = s.MidiFrom == 0 && s.MidiTo == 0
+                           ? "play " + s.MidiFile + " from 0"
+                           : "play " + s.MidiFile + " from " + std::to_string(s.MidiFrom) + " to " +
+                                 std::to_string(s.MidiTo);
+    if (s.MidiLoops != kNoLoops) {
+        play += " loops " + std::to_string(s.MidiLoops);
+    }
+    play += " notify";
     const std::uint32_t played = send(play, s.MidiHwnd.data());
     if (played != 0) {
         reportError(played);
     }
 }
+
+std::uint32_t MidiCommand(const std::string& verb, const std::string& rest) {
+    const State& s = state();
+    return send(verb + " " + s.MidiFile + (rest.empty() ? "" : " " + rest), nullptr);
+}
+
+std::uint32_t MidiStatus(const std::string& item, std::string& answer) {
+    return services().service->sendString("status " + state().MidiFile + " " + item, nullptr, answer);
+}
+
+std::string ErrorText(std::uint32_t error) { return services().service->errorString(error); }
 
 void MidiClose() {
     State& s = state();

@@ -25,6 +25,9 @@ namespace modMidi {
 
 inline constexpr std::size_t kShortPathLength = 67;
 inline constexpr std::size_t kErrorTextLength = 255;
+inline constexpr std::int32_t kDefaultVolume = 100;
+inline constexpr std::int32_t kDefaultTempo = 100;
+inline constexpr std::int32_t kNoLoops = -1;  // loop points ignored: Repeat as in 3.0
 
 struct State {
     QPointer<QWidget> MidiHwnd;
@@ -38,6 +41,10 @@ struct State {
     std::string MidiFile;  // 8-bit text, as the device commands take it
     bool MidiPlaying = false;
     bool MidiRepeat = false;
+    // The playing instance's controls of 3.2, sent once the file is open; the defaults send nothing.
+    std::int32_t MidiVolume = kDefaultVolume;
+    std::int32_t MidiTempo = kDefaultTempo;
+    std::int32_t MidiLoops = kNoLoops;
 };
 
 State& state();
@@ -61,8 +68,17 @@ void ForgetInstance(const Sonarello* instance);
 // The SoundFont file the service chose at its last open; empty before the first and after a failed one.
 std::string soundFontInUse();
 
-// Opens the device when nothing plays, then sends the notified play; a device error raises
-// MidiError on MidiControl with the number and the 255-character error text.
+// Sends a command of the 3.2 controls about the playing file ("pause", "seek NAME to MS"...: `verb`
+// and the words after the name); its result.
+std::uint32_t MidiCommand(const std::string& verb, const std::string& rest = {});
+// Asks the service "status NAME item"; the answer in `answer`, the result as returned.
+std::uint32_t MidiStatus(const std::string& item, std::string& answer);
+// The service's text for an error number.
+std::string ErrorText(std::uint32_t error);
+
+// Opens the device when nothing plays and sends the volume and tempo that differ from their
+// defaults, then sends the notified play (with its loop count unless kNoLoops); a device error
+// raises MidiError on MidiControl with the number and the 255-character error text.
 void MidiOpenPlay();
 // Sends the close command (its result ignored) and clears MidiPlaying.
 void MidiClose();

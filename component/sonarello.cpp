@@ -98,6 +98,9 @@ std::int32_t Sonarello::MidiPlay() {
     s.MidiTo = playTo_;
     s.MidiFile = fileName_.toLocal8Bit().toStdString();
     s.MidiRepeat = repeat_;
+    s.MidiVolume = volume_;
+    s.MidiTempo = tempo_;
+    s.MidiLoops = loops_;
     MidiStop();
     modMidi::HookMidiWindow();
     modMidi::MidiOpenPlay();

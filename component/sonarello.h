@@ -1,18 +1,21 @@
 #pragma once
 
 #include <components/control.h>
+#include <sonarello/playback_controls.h>
 #include <sonarello/sound_font_in_use.h>
 
 #include <QString>
+
+#include "mod_midi.h"
 
 namespace sonarello {
 
 // The music player control: plays one MIDI file through the playback engine (modMidi), keeps its
 // five settings in the host's property store, and keeps a fixed 450 x 390 twip face. Hosts learn
-// from it which SoundFont the music plays on.
-class Sonarello : public components::Control, public SoundFontInUse {
+// from it which SoundFont the music plays on, and since 3.2 pause, seek and shape its song.
+class Sonarello : public components::Control, public SoundFontInUse, public PlaybackControls {
     Q_OBJECT
-    Q_INTERFACES(sonarello::SoundFontInUse)
+    Q_INTERFACES(sonarello::SoundFontInUse sonarello::PlaybackControls)
     Q_PROPERTY(bool Enabled READ Enabled WRITE putEnabled)
     Q_PROPERTY(bool Repeat READ Repeat WRITE putRepeat)
     Q_PROPERTY(int PlayFrom READ PlayFrom WRITE putPlayFrom)
@@ -52,6 +55,33 @@ class Sonarello : public components::Control, public SoundFontInUse {
 
     [[nodiscard]] QString soundFontInUse() const override;
 
+    // The playback controls of 3.2 (_SonarelloPlayback). Pause, Resume, Seek, Position, SetVolume
+    // and putTempo act on the song only when this instance started it, and refuse while another
+    // instance's song plays; volume, tempo and loops are kept for the next MidiPlay too.
+    PlaybackResult Pause();
+    PlaybackResult Resume();
+    PlaybackResult Seek(std::int32_t milliseconds);
+    // 0 while nothing of this instance plays.
+    [[nodiscard]] PlaybackResult Position() const;
+    // Of FileName's song, read from the file.
+    [[nodiscard]] PlaybackResult Length() const;
+    PlaybackResult SetVolume(std::int32_t percent, std::int32_t fadeMilliseconds);
+    PlaybackResult putTempo(std::int32_t percent);
+    // Used from the next MidiPlay.
+    PlaybackResult putLoops(std::int32_t count);
+    void putTextEvents(bool on) { textEvents_ = on; }
+    // FileName's song, PlayFrom..PlayTo, at the kept tempo, volume and (finite) loops.
+    [[nodiscard]] PlaybackResult Render(const QString& wavPath) const;
+    [[nodiscard]] std::int32_t Volume() const { return volume_; }
+    [[nodiscard]] std::int32_t Tempo() const { return tempo_; }
+    [[nodiscard]] std::int32_t Loops() const { return loops_; }
+    [[nodiscard]] bool TextEvents() const { return textEvents_; }
+
+    [[nodiscard]] const components::InterfaceInfo& playbackInterface() const override;
+    PlaybackResult invokePlayback(components::DispId dispId, components::MemberKind kind,
+                                  components::Arguments& args) override;
+    void useProcessSoundFont(const QString& path) override;
+
     void InitProperties() override;
     void ReadProperties(const components::PropertyBag& bag) override;
     void WriteProperties(components::PropertyBag& bag) const override;
@@ -62,6 +92,8 @@ class Sonarello : public components::Control, public SoundFontInUse {
     [[nodiscard]] QSize sizeHint() const override;
 
   protected:
+    // Raises Text for the engine's text events of this instance's song, when TextEvents is on.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -75,6 +107,10 @@ class Sonarello : public components::Control, public SoundFontInUse {
     std::int32_t playFrom_ = 0;
     std::int32_t playTo_ = 0;
     QString fileName_;
+    std::int32_t volume_ = modMidi::kDefaultVolume;
+    std::int32_t tempo_ = modMidi::kDefaultTempo;
+    std::int32_t loops_ = modMidi::kNoLoops;
+    bool textEvents_ = false;
 };
 
 }  // namespace sonarello

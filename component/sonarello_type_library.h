@@ -4,7 +4,8 @@
 
 namespace sonarello {
 
-// SonarelloLib 3.0: the class, its two interfaces and its property page class.
+// SonarelloLib 3.0: the class, its two interfaces, the playback interface it added in 3.2, and its
+// property page class.
 const components::TypeLibrary& typeLibrary();
 
 }  // namespace sonarello

@@ -37,7 +37,8 @@ elif [ ! -x "$link" ] || [ -L "$programs/tavoliere" ]; then
 fi
 engine=$prefix/$launcher_dir/tavoliere-engine
 host=$prefix/bin/sonarello-host
-for program in "$engine" "$host"; do
+play=$prefix/bin/sonarello-play
+for program in "$engine" "$host" "$play"; do
     [ -f "$program" ] && [ ! -L "$program" ] || fail "${program#"$prefix"/} is not a plain file"
 done
 
@@ -91,6 +92,14 @@ if ! HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     "$host" --script "$work/host.script" >"$work/host.out" 2>&1; then
     fail "sonarello-host could not create the installed component by default: $(cat "$work/host.out")"
 fi
+# sonarello-play reaches the installed component through the C interface: a file that is not a
+# song is the music service's refusal, not a failed load.
+HOME=$work QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    "$play" "$work/host.script" --render "$work/out.wav" >"$work/play.out" 2>&1
+status=$?
+if [ "$status" != 1 ] || ! grep -q "^sonarello-play: $work/host.script: the music service refused it" "$work/play.out"; then
+    fail "sonarello-play did not reach the installed component (status $status): $(cat "$work/play.out")"
+fi
 
 # Desktop integration.
 desktop=$prefix/share/applications/tavoliere.desktop
@@ -124,7 +133,7 @@ else
 fi
 
 # A manual page for each program and for the C interface, compressed, that man reads without a warning.
-for page in man6/tavoliere.6 man6/tavoliere-engine.6 man1/sonarello-host.1 man3/sonarello.3; do
+for page in man6/tavoliere.6 man6/tavoliere-engine.6 man1/sonarello-host.1 man1/sonarello-play.1 man3/sonarello.3; do
     file=$prefix/share/man/$page.gz
     if [ ! -f "$file" ]; then
         fail "share/man/$page.gz is missing"

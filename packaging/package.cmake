@@ -1,7 +1,7 @@
 # Four Debian packages, made by `cpack` in a build of the release preset (prefix /usr):
 #   tavoliere          the game, its cues and music, tavoliere-engine, the desktop integration
 #   libsonarello3      what runs: the C interface, the framework and its shared layers, the
-#                      component, sonarello-host
+#                      component, sonarello-host, sonarello-play
 #   libsonarello-dev   what builds a host: headers, CMake package, pkg-config file, the link, the
 #                      host developer's guide with the examples, the manual page sonarello(3)
 #   python3-sonarello  the Python module
@@ -46,8 +46,8 @@ set(CPACK_COMPONENT_LIBSONARELLO3_DESCRIPTION "Sonarello MIDI music-player compo
 Sonarello is a small windowed component that plays one MIDI file, keeps its
 settings in its host's property store and has a property page and an About
 window. This package holds the C interface library that hosts link, the
-component framework and library behind it, and the test container
-sonarello-host.")
+component framework and library behind it, the test container
+sonarello-host and the terminal player sonarello-play.")
 # The General MIDI SoundFont is read at run time.
 set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
   "fluid-soundfont-gm | musescore-general-soundfont-small | timgm6mb-soundfont")
@@ -55,7 +55,7 @@ set(CPACK_DEBIAN_LIBSONARELLO3_PACKAGE_DEPENDS
 # runs ldconfig. (Only this package holds shared libraries.) A host package built on
 # libsonarello-api depends on libsonarello3 (>= the version that brought the newest function it
 # calls): every later 3.x serves it. Each function is listed with that version (1.0.3 for those of
-# SONARELLO_3.0, 1.1.0 for SONARELLO_3.1); a function added later is added with its version. Our own private layers change
+# SONARELLO_3.0, 1.1.0 for SONARELLO_3.1, 1.2.0 for SONARELLO_3.2); a function added later is added with its version. Our own private layers change
 # with each release, so what links them needs this very version.
 foreach(control IN ITEMS symbols shlibs)
   configure_file("${CMAKE_CURRENT_LIST_DIR}/libsonarello3/${control}.in"

@@ -35,6 +35,11 @@ class EngineTest : public ::testing::Test {
             [this](components::DispId id, components::Arguments& args) {
                 if (id == eventid::kCompleted) {
                     log.push_back({"event Completed", nullptr});
+                } else if (id == eventid::kText) {
+                    log.push_back({"event Text " + std::to_string(args[0].toInt32()) + " " +
+                                       args[1].toText().toStdString() + " " +
+                                       std::to_string(args[2].toInt32()),
+                                   nullptr});
                 } else {
                     log.push_back({"event MidiError " + std::to_string(args[0].toInt32()), nullptr});
                     lastErrorMsg = args[1].toText();

@@ -8,7 +8,6 @@ namespace sonarello::testing {
 
 std::uint32_t RecordingService::sendString(std::string_view command, QObject* callbackWindow,
                                            std::string& returnText) {
-    returnText.clear();
     log->push_back({std::string(command), callbackWindow});
     const std::string word(command.substr(0, command.find(' ')));
     const auto found = results.find(word);
@@ -16,7 +15,19 @@ std::uint32_t RecordingService::sendString(std::string_view command, QObject* ca
     if (completePlays && result == 0 && word == "play" && callbackWindow != nullptr) {
         QCoreApplication::postEvent(callbackWindow, new mci::NotifyEvent(mci::kNotifySuccessful, 1));
     }
+    const auto answer = answers.find(std::string(command.substr(command.rfind(' ') + 1)));
+    returnText = answer == answers.end() ? std::string() : answer->second;
     return result;
+}
+
+mci::SongLength OfflineSongDouble::readLength(const std::string& path) {
+    measured.push_back(path);
+    return length;
+}
+
+mci::Error OfflineSongDouble::render(const mci::RenderRequest& request) {
+    rendered.push_back(request);
+    return renderResult;
 }
 
 std::string RecordingService::errorString(std::uint32_t error) const {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mci_service.h"
+#include "song_length.h"
+#include "wave_render.h"
 
 namespace sonarello::testing {
 
@@ -22,6 +24,7 @@ struct Entry {
 class RecordingService final : public mci::Service {
   public:
     using mci::Service::sendString;
+    // Records the command; the text is answers' entry for the command's last word ("position").
     std::uint32_t sendString(std::string_view command, QObject* callbackWindow,
                              std::string& returnText) override;
     [[nodiscard]] std::string errorString(std::uint32_t error) const override;
@@ -32,6 +35,19 @@ class RecordingService final : public mci::Service {
     // When set, a successful notified play ends at once: its completion is posted to the callback window.
     bool completePlays = false;
     std::string soundFont;  // what soundFontInUse() answers
+    std::map<std::string, std::string> answers;
+};
+
+// Doubles of the engine's offline song steps: the length answers `length`, a render records its
+// request and answers `renderResult`.
+struct OfflineSongDouble {
+    static mci::SongLength readLength(const std::string& path);
+    static mci::Error render(const mci::RenderRequest& request);
+
+    static inline std::vector<std::string> measured;
+    static inline mci::SongLength length;
+    static inline std::vector<mci::RenderRequest> rendered;
+    static inline mci::Error renderResult = mci::Error::None;
 };
 
 // The short-form step for tests: a table of long -> short names; a short name gives itself, as

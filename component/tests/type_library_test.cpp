@@ -57,6 +57,27 @@ struct Row {
     const char* help;
 };
 
+void expectMembers(const std::vector<components::MemberInfo>& members, const std::vector<Row>& rows) {
+    ASSERT_EQ(members.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const components::MemberInfo& m = members[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(m.name, QString::fromLatin1(row.name));
+        EXPECT_EQ(m.kind, row.kind);
+        EXPECT_EQ(m.dispId, row.dispId);
+        EXPECT_EQ(m.result, row.result);
+        ASSERT_EQ(m.parameters.size(), row.parameters.size());
+        for (std::size_t p = 0; p < row.parameters.size(); ++p) {
+            EXPECT_EQ(m.parameters[p].type, row.parameters[p].first);
+            EXPECT_EQ(m.parameters[p].byReference, row.parameters[p].second);
+        }
+        EXPECT_EQ(m.hidden, row.hidden);
+        EXPECT_EQ(m.helpString, QString::fromLatin1(row.help));
+        EXPECT_NE(m.dispId, 0);  // no default member
+    }
+}
+
 TEST(SonarelloTypeLibrary, MembersInSlotOrder) {
     const char* enabled =
         "Returns/sets a value that determines whether an object can respond to user-generated events.";
@@ -85,31 +106,68 @@ TEST(SonarelloTypeLibrary, MembersInSlotOrder) {
         {"About", MemberKind::Method, -552, N, {}, false, ""},
     };
     const auto& members = typeLibrary().findInterface(kInterfaceId)->members;
-    ASSERT_EQ(members.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        const components::MemberInfo& m = members[i];
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(m.name, QString::fromLatin1(row.name));
-        EXPECT_EQ(m.kind, row.kind);
-        EXPECT_EQ(m.dispId, row.dispId);
-        EXPECT_EQ(m.result, row.result);
-        ASSERT_EQ(m.parameters.size(), row.parameters.size());
-        for (std::size_t p = 0; p < row.parameters.size(); ++p) {
-            EXPECT_EQ(m.parameters[p].type, row.parameters[p].first);
-            EXPECT_EQ(m.parameters[p].byReference, row.parameters[p].second);
-        }
-        EXPECT_EQ(m.hidden, row.hidden);
-        EXPECT_EQ(m.helpString, QString::fromLatin1(row.help));
-        EXPECT_NE(m.dispId, 0);  // no default member
-    }
+    expectMembers(members, rows);
     EXPECT_EQ(members[5].parameters[0].name, QStringLiteral("ErrNum"));
     EXPECT_EQ(members[5].parameters[1].name, QStringLiteral("ErrMsg"));
 }
 
+// The members 3.2 added, in an interface of their own; the frozen interface above is unchanged.
+TEST(SonarelloTypeLibrary, PlaybackMembersInSlotOrder) {
+    const char* volume = "Volume of the music, 0 to 100 percent.";
+    const char* tempo = "Tempo of the music, 25 to 400 percent; the pitch is kept.";
+    const char* loops =
+        "Times the loop section plays at the next MidiPlay; 0 without end, -1 no loop points.";
+    const char* texts = "Raises Text as the song reaches its lyrics, markers and texts.";
+    const auto B = VariantType::Boolean;
+    const auto L = VariantType::Int32;
+    const auto S = VariantType::Text;
+    const auto N = VariantType::Empty;
+    const auto get = MemberKind::PropertyGet;
+    const auto put = MemberKind::PropertyPut;
+    const auto method = MemberKind::Method;
+    const std::vector<Row> rows{
+        {"Position", get, 0x68040000, L, {}, false, "Milliseconds the song has reached."},
+        {"Length", get, 0x68040001, L, {}, false, "Milliseconds of the FileName's song."},
+        {"Volume", get, 0x68040002, L, {}, false, volume},
+        {"Volume", put, 0x68040002, N, {{L, false}}, false, volume},
+        {"Tempo", get, 0x68040003, L, {}, false, tempo},
+        {"Tempo", put, 0x68040003, N, {{L, false}}, false, tempo},
+        {"Loops", get, 0x68040004, L, {}, false, loops},
+        {"Loops", put, 0x68040004, N, {{L, false}}, false, loops},
+        {"TextEvents", get, 0x68040005, B, {}, false, texts},
+        {"TextEvents", put, 0x68040005, N, {{B, false}}, false, texts},
+        {"Pause", method, 0x60040000, N, {}, false, "Pauses the song."},
+        {"Resume", method, 0x60040001, N, {}, false, "Goes on from where Pause left the song."},
+        {"Seek", method, 0x60040002, N, {{L, false}}, false, "Moves the song to a position."},
+        {"SetVolume",
+         method,
+         0x60040003,
+         N,
+         {{L, false}, {L, false}},
+         false,
+         "Reaches a volume over a fade."},
+        {"Render",
+         method,
+         0x60040004,
+         N,
+         {{S, false}},
+         false,
+         "Writes the song to a WAV file without a sound device."},
+    };
+    const components::InterfaceInfo* playback = typeLibrary().findInterface(kPlaybackInterfaceId);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(playback->name, QStringLiteral("_SonarelloPlayback"));
+    EXPECT_NE(kPlaybackInterfaceId, kInterfaceId);
+    expectMembers(playback->members, rows);
+    for (const components::MemberInfo& member : playback->members) {
+        EXPECT_EQ(typeLibrary().findInterface(kInterfaceId)->find(member.dispId), nullptr)
+            << member.name.toStdString();
+    }
+}
+
 TEST(SonarelloTypeLibrary, EventsWithByReferenceParameters) {
     const auto& events = typeLibrary().findInterface(kEventInterfaceId)->members;
-    ASSERT_EQ(events.size(), 2U);
+    ASSERT_EQ(events.size(), 3U);
     EXPECT_EQ(events[0].name, QStringLiteral("MidiError"));
     EXPECT_EQ(events[0].dispId, 1);
     EXPECT_TRUE(events[0].hidden);
@@ -124,6 +182,13 @@ TEST(SonarelloTypeLibrary, EventsWithByReferenceParameters) {
     EXPECT_FALSE(events[1].hidden);
     EXPECT_TRUE(events[1].parameters.empty());
     EXPECT_EQ(events[1].helpString, QStringLiteral("Midi file has completed playing."));
+    // 3.2: raised only for an instance whose TextEvents is on.
+    EXPECT_EQ(events[2].name, QStringLiteral("Text"));
+    EXPECT_EQ(events[2].dispId, 3);
+    ASSERT_EQ(events[2].parameters.size(), 3U);
+    EXPECT_EQ(events[2].parameters[0].type, VariantType::Int32);
+    EXPECT_EQ(events[2].parameters[1].type, VariantType::Text);
+    EXPECT_EQ(events[2].parameters[2].type, VariantType::Int32);
 }
 
 TEST(SonarelloTypeLibrary, EveryMemberIsBoundToTheControl) {

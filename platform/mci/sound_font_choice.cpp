@@ -4,9 +4,22 @@
 #include <utility>
 
 namespace mci {
+namespace {
+
+std::string& processSoundFont() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void setProcessSoundFont(std::string path) { processSoundFont() = std::move(path); }
 
 std::vector<std::string> soundFontCandidates() {
     std::vector<std::string> candidates;
+    if (!processSoundFont().empty()) {
+        candidates.push_back(processSoundFont());
+    }
     if (const char* chosen = std::getenv("SONARELLO_SOUNDFONT"); chosen != nullptr && *chosen != '\0') {
         candidates.emplace_back(chosen);
     }

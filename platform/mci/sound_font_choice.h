@@ -13,7 +13,10 @@ namespace mci {
 
 // Where the General MIDI bank is looked for, in order: the path in SONARELLO_SOUNDFONT when it is set
 // and not empty, then Debian's default banks (SF2, then SF3), then the small and the large bank by name.
+// A bank the process chose (setProcessSoundFont) comes before all of them.
 [[nodiscard]] std::vector<std::string> soundFontCandidates();
+// The bank every later open of the process tries first; empty: none, the order above again.
+void setProcessSoundFont(std::string path);
 
 // How a bank's file is opened for reading: openBankFile, or in tests a reader that fails on cue.
 using BankOpener = std::function<std::shared_ptr<BankReader>(const std::string& path)>;

@@ -3,6 +3,7 @@
 #include <components/component_loader.h>
 #include <components/control_site.h>
 #include <components/property_bag.h>
+#include <sonarello/playback_controls.h>
 #include <sonarello/sonarello.h>
 #include <sonarello/sound_font_in_use.h>
 
@@ -40,6 +41,8 @@ struct Instances {
     // Destroyed inside a callback: deleted at the next turn of the loop, once the raise is over.
     std::vector<std::shared_ptr<Player>> destroyed;
     QTimer reaper;
+    // sonarello_set_sound_font's bank, given to every instance created later too; none until set.
+    std::optional<QString> processSoundFont;
 };
 
 Instances& instances() {
@@ -118,12 +121,39 @@ std::int32_t giveResult(const components::InvokeResult& result, HandedOut::Call&
     return SONARELLO_OK;
 }
 
+// The playback interface of 3.2, when the instance's class has one.
+sonarello::PlaybackControls* playbackOf(const Player& player) {
+    return qobject_cast<sonarello::PlaybackControls*>(player.site().control());
+}
+
+// Whether `dispId` names a member of the playback interface rather than of the default one.
+bool isPlaybackMember(const Player& player, components::DispId dispId) {
+    const sonarello::PlaybackControls* playback = playbackOf(player);
+    return playback != nullptr && player.site().control()->dispatchInterface().find(dispId) == nullptr &&
+           playback->playbackInterface().find(dispId) != nullptr;
+}
+
+// A member of the playback interface, as the site's get, put and call give one of the default.
+components::InvokeResult invokePlayback(const Player& player, components::DispId dispId,
+                                        components::MemberKind kind, components::Arguments& args,
+                                        std::int32_t& code) {
+    sonarello::PlaybackResult result = playbackOf(player)->invokePlayback(dispId, kind, args);
+    code = result.code;
+    if (!result.ok()) {
+        return {components::InvokeStatus::Failed, {}, result.message};
+    }
+    return {components::InvokeStatus::Ok, std::move(result.value), {}};
+}
+
 std::optional<components::DispId> dispIdOf(const Player& player, const char* name, std::int32_t& code) {
     if (name == nullptr) {
         code = setLastError(SONARELLO_E_INVALID_ARGUMENT, "no member name");
         return std::nullopt;
     }
-    const auto dispId = player.site().control()->dispatchInterface().dispIdOf(QString::fromUtf8(name));
+    auto dispId = player.site().control()->dispatchInterface().dispIdOf(QString::fromUtf8(name));
+    if (const sonarello::PlaybackControls* playback = playbackOf(player); !dispId && playback != nullptr) {
+        dispId = playback->playbackInterface().dispIdOf(QString::fromUtf8(name));
+    }
     if (!dispId) {
         code = setLastError(SONARELLO_E_UNKNOWN_MEMBER,
                             QStringLiteral("no member named %1").arg(QString::fromUtf8(name)));
@@ -138,6 +168,12 @@ std::int32_t get(const sonarello_player* handle, components::DispId dispId, sona
         return code;
     }
     HandedOut::Call call(player->handedOut());
+    if (isPlaybackMember(*player, dispId)) {
+        components::Arguments none;
+        const components::InvokeResult got =
+            invokePlayback(*player, dispId, components::MemberKind::PropertyGet, none, code);
+        return got.ok() ? giveResult(got, call, result) : setLastError(code, got.message);
+    }
     return giveResult(player->site().get(dispId), call, result);
 }
 
@@ -151,6 +187,12 @@ std::int32_t put(const sonarello_player* handle, components::DispId dispId, cons
     const auto converted = value != nullptr ? toVariant(*value) : std::nullopt;
     if (!converted) {
         return setLastError(SONARELLO_E_INVALID_ARGUMENT, "not a valid value");
+    }
+    if (isPlaybackMember(*player, dispId)) {
+        components::Arguments args{*converted};
+        const components::InvokeResult result =
+            invokePlayback(*player, dispId, components::MemberKind::PropertyPut, args, code);
+        return result.ok() ? SONARELLO_OK : setLastError(code, result.message);
     }
     const components::InvokeResult result = player->site().put(dispId, *converted);
     return result.ok() ? SONARELLO_OK : invokeFailure(result);
@@ -196,6 +238,12 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
         }
         arguments.push_back(std::move(*converted));
     }
+    if (isPlaybackMember(*player, dispId)) {
+        // No member of the playback interface takes an argument by reference.
+        const components::InvokeResult invoked =
+            invokePlayback(*player, dispId, components::MemberKind::Method, arguments, code);
+        return invoked.ok() ? giveResult(invoked, call, result) : setLastError(code, invoked.message);
+    }
     const components::InvokeResult invoked = player->site().call(dispId, arguments);
     if (!invoked.ok()) {
         return invokeFailure(invoked);
@@ -208,6 +256,38 @@ std::int32_t call(const sonarello_player* handle, components::DispId dispId, son
         }
     }
     return giveResult(invoked, call, result);
+}
+
+// A typed function of 3.2 over the get of `dispId`: the 32-bit number in `out`.
+std::int32_t getNumber(const sonarello_player* handle, components::DispId dispId, std::int32_t* out) {
+    std::int32_t code = SONARELLO_OK;
+    if (find(handle, code) == nullptr) {
+        return code;
+    }
+    if (out == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no place for the number");
+    }
+    sonarello_value value{};
+    if (const std::int32_t got = get(handle, dispId, &value); got != SONARELLO_OK) {
+        return got;
+    }
+    *out = value.number;
+    return SONARELLO_OK;
+}
+
+// A typed function of 3.2 over the call of `dispId` with 32-bit arguments.
+std::int32_t callWithNumbers(const sonarello_player* handle, components::DispId dispId,
+                             std::initializer_list<std::int32_t> numbers) {
+    std::vector<sonarello_value> args;
+    for (const std::int32_t number : numbers) {
+        args.push_back({SONARELLO_INT32, number, nullptr});
+    }
+    return call(handle, dispId, args.data(), static_cast<std::int32_t>(args.size()), nullptr);
+}
+
+std::int32_t putNumber(const sonarello_player* handle, components::DispId dispId, std::int32_t number) {
+    const sonarello_value value{SONARELLO_INT32, number, nullptr};
+    return put(handle, dispId, &value);
 }
 
 }  // namespace
@@ -279,7 +359,12 @@ std::int32_t sonarello_create(const char* class_name, const char* settings, sona
         return setLastError(loadErrorCode(created.error), created.message);
     }
     sonarello_player* handle = newHandle();
-    instances().live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
+    const auto& made =
+        instances().live.emplace(handle, std::make_shared<Player>(std::move(created.site), handle));
+    if (sonarello::PlaybackControls* playback = playbackOf(*made.first->second);
+        playback != nullptr && instances().processSoundFont) {
+        playback->useProcessSoundFont(*instances().processSoundFont);
+    }
     *player = handle;
     return SONARELLO_OK;
 }
@@ -380,6 +465,76 @@ std::int32_t sonarello_sound_font(sonarello_player* player, const char** path) {
         soundFont = inUse->soundFontInUse();
         return SONARELLO_OK;
     });
+}
+
+std::int32_t sonarello_pause(sonarello_player* player) {
+    return callWithNumbers(player, SONARELLO_DISPID_PAUSE, {});
+}
+
+std::int32_t sonarello_resume(sonarello_player* player) {
+    return callWithNumbers(player, SONARELLO_DISPID_RESUME, {});
+}
+
+std::int32_t sonarello_position(sonarello_player* player, std::int32_t* ms) {
+    return getNumber(player, SONARELLO_DISPID_POSITION, ms);
+}
+
+std::int32_t sonarello_seek(sonarello_player* player, std::int32_t ms) {
+    return callWithNumbers(player, SONARELLO_DISPID_SEEK, {ms});
+}
+
+std::int32_t sonarello_length(sonarello_player* player, std::int32_t* ms) {
+    return getNumber(player, SONARELLO_DISPID_LENGTH, ms);
+}
+
+std::int32_t sonarello_set_volume(sonarello_player* player, std::int32_t percent, std::int32_t fade_ms) {
+    return callWithNumbers(player, SONARELLO_DISPID_SETVOLUME, {percent, fade_ms});
+}
+
+std::int32_t sonarello_set_tempo(sonarello_player* player, std::int32_t percent) {
+    return putNumber(player, SONARELLO_DISPID_TEMPO, percent);
+}
+
+std::int32_t sonarello_set_loops(sonarello_player* player, std::int32_t count) {
+    return putNumber(player, SONARELLO_DISPID_LOOPS, count);
+}
+
+std::int32_t sonarello_set_text_events(sonarello_player* player, std::int32_t enabled) {
+    const sonarello_value value{SONARELLO_BOOLEAN, enabled != 0 ? SONARELLO_TRUE : SONARELLO_FALSE, nullptr};
+    return put(player, SONARELLO_DISPID_TEXTEVENTS, &value);
+}
+
+std::int32_t sonarello_render(sonarello_player* player, const char* wav_path) {
+    std::int32_t code = SONARELLO_OK;
+    if (find(player, code) == nullptr) {
+        return code;
+    }
+    if (wav_path == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT, "no WAV file name");
+    }
+    sonarello_value path{SONARELLO_TEXT, 0, wav_path};
+    return call(player, SONARELLO_DISPID_RENDER, &path, 1, nullptr);
+}
+
+std::int32_t sonarello_set_sound_font(const char* path) {
+    if (path == nullptr) {
+        return setLastError(SONARELLO_E_INVALID_ARGUMENT,
+                            "no SoundFont path (\"\" goes back to the usual order)");
+    }
+    if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) {
+        return code;
+    }
+    if (!onInstanceThread()) {
+        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
+    }
+    Instances& all = instances();
+    all.processSoundFont = QString::fromUtf8(path);
+    for (const auto& [handle, player] : all.live) {
+        if (sonarello::PlaybackControls* playback = playbackOf(*player); playback != nullptr) {
+            playback->useProcessSoundFont(*all.processSoundFont);
+        }
+    }
+    return SONARELLO_OK;
 }
 
 std::int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,

@@ -255,7 +255,7 @@ def example_cmake(args):
         check_host([cmake_build(args.prefix, args.example, work, "sonarello-player")], work, names_bank=True)
         check_host([cmake_build(args.prefix, args.example_c, work, "sonarello-c")], work)
         printed = run([cmake_build(args.prefix, older_standard_host(work), work, "cxx14-host")]).strip()
-        if printed != "3.1.0":
+        if printed != "3.2.0":
             raise CheckFailed(f"the C++14 host printed {printed!r}, not the library's version")
 
 
@@ -298,7 +298,7 @@ def shallow_import(site, libdir):
         env = dict(os.environ, PYTHONPATH=folder, LD_LIBRARY_PATH=libdir)
         printed = run(["/usr/bin/python3", "-c", "import sonarello; print(sonarello.version())"],
                       cwd="/", env=env).strip()
-        if printed != "3.1.0":
+        if printed != "3.2.0":
             raise CheckFailed(f"the module imported from {folder} gave the version {printed!r}")
     finally:
         shutil.rmtree(folder)
@@ -362,7 +362,8 @@ def debs(args):
         dev_doc = "./usr/share/doc/libsonarello-dev/"
         expected = {"tavoliere": ["./usr/games/tavoliere ", "./usr/games/tavoliere-engine",
                                   "./usr/share/man/man6/tavoliere.6.gz", "./usr/share/man/man6/tavoliere-engine.6.gz"],
-                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz"],
+                    "libsonarello3": ["./usr/bin/sonarello-host", "./usr/share/man/man1/sonarello-host.1.gz",
+                                      "./usr/bin/sonarello-play", "./usr/share/man/man1/sonarello-play.1.gz"],
                     "libsonarello-dev": [dev_doc + "hosting-guide.md", dev_doc + "examples/sonarello-c/main.c",
                                          dev_doc + "examples/sonarello-c/CMakeLists.txt",
                                          dev_doc + "examples/sonarello-player/main.cpp",

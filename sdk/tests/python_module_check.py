@@ -2,7 +2,8 @@
 by-reference arguments changed by a handler, the queue, settings across instances, errors,
 integers out of range, a loop of the host's own that plays "song.mid" from the current folder
 through process_events with the SoundFont it plays on, a Player dropped while its song plays,
-and Players closed or dropped on a thread other than the instance thread."""
+Players closed or dropped on a thread other than the instance thread, and the playback controls
+of 3.2 with their refusals."""
 
 import gc
 import os
@@ -35,22 +36,58 @@ with sonarello.Player(settings="") as player:
 
     assert [player.dispid_of(name) for name in ("FileName", "midiplay", "About")] == [0x68030000, 0x60030005, -552]
     try:
-        player.dispid_of("Volume")
+        player.dispid_of("Balance")
     except sonarello.SonarelloError as error:
         assert error.name == "SONARELLO_E_UNKNOWN_MEMBER", error
     else:
         raise AssertionError("an unknown member had a DISPID")
 
     settings = player.save_settings()
-    assert not hasattr(player, "Volume")
+    assert not hasattr(player, "Balance")
     try:
-        player.Volume
+        player.Balance
     except AttributeError as error:
         assert "SONARELLO_E_UNKNOWN_MEMBER" in str(error), error
         assert isinstance(error.__cause__, sonarello.SonarelloError), error.__cause__
         assert error.__cause__.name == "SONARELLO_E_UNKNOWN_MEMBER", error.__cause__
     else:
         raise AssertionError("an unknown member read")
+
+# The playback controls of 3.2: typed, and the same members by name; refusals raise SonarelloError.
+with sonarello.Player() as player, sonarello.Player() as other:
+    player.tempo = 150
+    player.loops = 2
+    player.text_events = True
+    player.set_volume(40, fade_ms=500)
+    assert (player.tempo, player.get("Tempo"), player.loops, player.text_events, player.Volume) == (150, 150, 2, True, 40)
+    assert player.position == 0  # nothing plays
+    assert player.dispid_of("SetVolume") == 0x60040003
+    for call, name in ((player.pause, "SONARELLO_E_FAILED"), (player.resume, "SONARELLO_E_FAILED"),
+                       (lambda: player.seek(-1), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: setattr(player, "tempo", 401), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: player.set_volume(101), "SONARELLO_E_INVALID_ARGUMENT"),
+                       (lambda: player.length, "SONARELLO_E_FAILED"),
+                       (lambda: player.render("/nonexistent-folder/out.wav"), "SONARELLO_E_FAILED"),
+                       (lambda: player.Pause(), "SONARELLO_E_FAILED")):
+        try:
+            call()
+        except sonarello.SonarelloError as error:
+            assert error.name == name, error
+        else:
+            raise AssertionError(f"{call} was not refused")
+    assert player.tempo == 150  # a refused value leaves the kept one
+    # Another Player's song: this one cannot pause it.
+    other.FileName = "/nonexistent-folder/missing.mid"
+    other.MidiPlay()
+    try:
+        player.pause()
+    except sonarello.SonarelloError as error:
+        assert "another instance plays" in str(error), error
+    else:
+        raise AssertionError("a Player paused another's song")
+    other.MidiStop()
+    sonarello.set_sound_font("")
+    assert sonarello.version() == "3.2.0", sonarello.version()
 
 # Integers the C interface's 32-bit values cannot hold raise OverflowError rather than wrap; the
 # property keeps its value.

@@ -1,5 +1,7 @@
 #include "script_interpreter.h"
 
+#include <sonarello/playback_controls.h>
+#include <sonarello/sonarello_ids.h>
 #include <sonarello/sound_font_in_use.h>
 
 #include <QApplication>
@@ -123,6 +125,15 @@ bool ScriptInterpreter::execute(QStringView line) {
             {QStringLiteral("page-apply"), &ScriptInterpreter::pageApply},
             {QStringLiteral("page-close"), &ScriptInterpreter::pageClose},
             {QStringLiteral("soundfont"), &ScriptInterpreter::soundFont},
+            {QStringLiteral("pause"), &ScriptInterpreter::pause},
+            {QStringLiteral("resume"), &ScriptInterpreter::resume},
+            {QStringLiteral("position"), &ScriptInterpreter::position},
+            {QStringLiteral("seek"), &ScriptInterpreter::seek},
+            {QStringLiteral("length"), &ScriptInterpreter::length},
+            {QStringLiteral("volume"), &ScriptInterpreter::volume},
+            {QStringLiteral("tempo"), &ScriptInterpreter::tempo},
+            {QStringLiteral("loops"), &ScriptInterpreter::loops},
+            {QStringLiteral("render"), &ScriptInterpreter::render},
         };
         const auto handler = handlers.constFind(command);
         if (handler == handlers.constEnd()) {
@@ -439,8 +450,11 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pageClose(const Tok
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tokens& tokens) {
+    if (tokens.size() == 2) {
+        return chooseSoundFont(tokens);
+    }
     if (tokens.size() != 1) {
-        return Failure{QStringLiteral("usage: soundfont")};
+        return Failure{QStringLiteral("usage: soundfont [FILE]")};
     }
     const auto* inUse = qobject_cast<sonarello::SoundFontInUse*>(site_->control());
     if (inUse == nullptr) {
@@ -449,6 +463,112 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::soundFont(const Tok
     const QString path = inUse->soundFontInUse();
     output_(path.isEmpty() ? QStringLiteral("soundfont none") : QStringLiteral("soundfont \"%1\"").arg(path));
     return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::chooseSoundFont(const Tokens& tokens) {
+    const auto path = filePath(tokens[1]);
+    if (!path) {
+        return Failure{QStringLiteral("usage: soundfont [FILE]")};
+    }
+    auto* controls = qobject_cast<sonarello::PlaybackControls*>(site_->control());
+    if (controls == nullptr) {
+        return Failure{QStringLiteral("the control has no playback controls")};
+    }
+    controls->useProcessSoundFont(*path);
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::playback(components::DispId dispId,
+                                                                      components::MemberKind kind,
+                                                                      components::Arguments args,
+                                                                      components::Variant* value) {
+    auto* controls = qobject_cast<sonarello::PlaybackControls*>(site_->control());
+    if (controls == nullptr) {
+        return Failure{QStringLiteral("the control has no playback controls")};
+    }
+    sonarello::PlaybackResult result = controls->invokePlayback(dispId, kind, args);
+    if (!result.ok()) {
+        return Failure{result.message};
+    }
+    if (value != nullptr) {
+        *value = std::move(result.value);
+    }
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::pause(const Tokens& tokens) {
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: pause")};
+    }
+    return playback(sonarello::dispid::kPause, MemberKind::Method, {});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::resume(const Tokens& tokens) {
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: resume")};
+    }
+    return playback(sonarello::dispid::kResume, MemberKind::Method, {});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::position(const Tokens& tokens) {
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: position")};
+    }
+    Variant value;
+    if (auto failure = playback(sonarello::dispid::kPosition, MemberKind::PropertyGet, {}, &value)) {
+        return failure;
+    }
+    output_(QStringLiteral("position %1").arg(value.toInt32()));
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::seek(const Tokens& tokens) {
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: seek MS")};
+    }
+    return playback(sonarello::dispid::kSeek, MemberKind::Method, {tokens[1]});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::length(const Tokens& tokens) {
+    if (tokens.size() != 1) {
+        return Failure{QStringLiteral("usage: length")};
+    }
+    Variant value;
+    if (auto failure = playback(sonarello::dispid::kLength, MemberKind::PropertyGet, {}, &value)) {
+        return failure;
+    }
+    output_(QStringLiteral("length %1").arg(value.toInt32()));
+    return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::volume(const Tokens& tokens) {
+    if (tokens.size() != 2 && tokens.size() != 3) {
+        return Failure{QStringLiteral("usage: volume PERCENT [FADE_MS]")};
+    }
+    const QString fade = tokens.size() == 3 ? tokens[2] : QStringLiteral("0");
+    return playback(sonarello::dispid::kSetVolume, MemberKind::Method, {tokens[1], fade});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::tempo(const Tokens& tokens) {
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: tempo PERCENT")};
+    }
+    return playback(sonarello::dispid::kTempo, MemberKind::PropertyPut, {tokens[1]});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::loops(const Tokens& tokens) {
+    if (tokens.size() != 2) {
+        return Failure{QStringLiteral("usage: loops N")};
+    }
+    return playback(sonarello::dispid::kLoops, MemberKind::PropertyPut, {tokens[1]});
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::render(const Tokens& tokens) {
+    const auto path = tokens.size() == 2 ? filePath(tokens[1]) : std::nullopt;
+    if (!path) {
+        return Failure{QStringLiteral("usage: render FILE")};
+    }
+    return playback(sonarello::dispid::kRender, MemberKind::Method, {*path});
 }
 
 QString scriptCommandsHelp() {
@@ -470,6 +590,15 @@ QString scriptCommandsHelp() {
         "  page-close                              closes the dialog and its pages\n"
         "  soundfont                               prints \"soundfont \"PATH\"\": the SoundFont the last\n"
         "                                          play opened its file on, or \"soundfont none\"\n"
+        "  soundfont FILE                          the SoundFont every later open tries first\n"
+        "  pause, resume                           the control's own song\n"
+        "  position                                prints \"position MS\"\n"
+        "  seek MS                                 moves the control's song to MS\n"
+        "  length                                  prints \"length MS\" of FileName's song\n"
+        "  volume PERCENT [FADE_MS]                0 to 100, reached over FADE_MS\n"
+        "  tempo PERCENT                           25 to 400, pitch kept\n"
+        "  loops N                                 times the loop section plays at the next play\n"
+        "  render FILE                             writes FileName's song to the WAV file FILE\n"
         "VALUE and ARGUMENT: an integer, True, False or \"quoted text\". Events print \"event NAME ARGS\",\n"
         "notifications \"changed KEY\", failed lines \"error REASON\".\n");
 }

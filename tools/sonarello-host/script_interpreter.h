@@ -29,6 +29,15 @@
 //   soundfont                               prints "soundfont "PATH"": the SoundFont file that the
 //                                           last open of the control's file plays on, or
 //                                           "soundfont none" (no open yet, or it failed)
+//   soundfont FILE                          the SoundFont every later open of the process tries first
+//   pause, resume                           the control's own song (3.2)
+//   position                                prints "position MS": where the control's song is
+//   seek MS                                 moves the control's song to MS
+//   length                                  prints "length MS": FileName's song, without playing
+//   volume PERCENT [FADE_MS]                the volume, reached over FADE_MS (0 at once)
+//   tempo PERCENT                           the tempo (25 to 400), pitch kept
+//   loops N                                 times the loop section plays at the next play
+//   render FILE                             writes FileName's song to the WAV file FILE
 // VALUE and ARGUMENT are an integer, True, False or "quoted text"; SETTINGS_FILE is "quoted text" or
 // one word. A settings file holds one "KEY = VALUE" line for each setting. Events print "event NAME" with
 // their arguments ("event MidiError 263 text", text up to its first NUL); notifications print
@@ -81,6 +90,19 @@ class ScriptInterpreter {
     std::optional<Failure> pageApply(const Tokens& tokens);
     std::optional<Failure> pageClose(const Tokens& tokens);
     std::optional<Failure> soundFont(const Tokens& tokens);
+    std::optional<Failure> chooseSoundFont(const Tokens& tokens);
+    std::optional<Failure> pause(const Tokens& tokens);
+    std::optional<Failure> resume(const Tokens& tokens);
+    std::optional<Failure> position(const Tokens& tokens);
+    std::optional<Failure> seek(const Tokens& tokens);
+    std::optional<Failure> length(const Tokens& tokens);
+    std::optional<Failure> volume(const Tokens& tokens);
+    std::optional<Failure> tempo(const Tokens& tokens);
+    std::optional<Failure> loops(const Tokens& tokens);
+    std::optional<Failure> render(const Tokens& tokens);
+    // Runs a member of the control's playback interface (3.2); its value in `value`.
+    std::optional<Failure> playback(components::DispId dispId, components::MemberKind kind,
+                                    components::Arguments args, components::Variant* value = nullptr);
     // The child `name` of the open page, of type T; nullptr with `reason` set when there is none.
     template <typename T>
     T* pageChild(const QString& name, QString& reason) const;

@@ -36,6 +36,7 @@ class SoundFontChoice : public ::testing::Test {
         testing::writeFile(organ, testing::organOnlyBank());
         testing::writeFile(broken, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
     }
+    void TearDown() override { setProcessSoundFont({}); }
 
     // Unset for each case, whatever the user chose, and put back after it.
     test_support::ScopedEnv chosenBank_{"SONARELLO_SOUNDFONT", nullptr};
@@ -59,6 +60,17 @@ TEST_F(SoundFontChoice, TheUsersBankComesFirstThenDebiansInOrder) {
     const std::optional<OpenedSoundFont> opened = openSoundFont(soundFontCandidates());
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->path, organ);
+}
+
+TEST_F(SoundFontChoice, TheProcessesBankComesBeforeTheUsersAndEmptyTakesItBack) {
+    ::setenv("SONARELLO_SOUNDFONT", broken.c_str(), 1);
+    const std::vector<std::string> usual = soundFontCandidates();
+    setProcessSoundFont(organ);
+    std::vector<std::string> withProcesses = usual;
+    withProcesses.insert(withProcesses.begin(), organ);
+    EXPECT_EQ(soundFontCandidates(), withProcesses);
+    setProcessSoundFont({});
+    EXPECT_EQ(soundFontCandidates(), usual);
 }
 
 TEST_F(SoundFontChoice, AFailedCandidateGivesWayToTheNext) {

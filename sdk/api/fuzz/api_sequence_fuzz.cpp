@@ -5,6 +5,8 @@
 //   texts given to a callback until it returns and then until the next call on its instance;
 // - no callback of an instance runs once its destroy has returned (the host frees their user data
 //   then), and every call with a destroyed handle fails with SONARELLO_E_DESTROYED;
+// - the playback controls of 3.2 (pause, seek, render, the process's bank...) inside callbacks
+//   and with destroyed handles behave as every other call;
 // - no handle is given twice, and an instance destroyed keeps no memory: over many creates, the
 //   blocks the scripts leave behind do not grow with them.
 //
@@ -107,8 +109,15 @@ const Member kProperties[] = {
     {SONARELLO_DISPID_REPEAT, "REPEAT"},
     {SONARELLO_DISPID_ENABLED, "Enabled"},
     {SONARELLO_DISPID_MIDIPLAY, "MidiPlay"},
-    {0x12345, "Volume"},
+    {0x12345, "Balance"},
+    {SONARELLO_DISPID_POSITION, "Position"},
+    {SONARELLO_DISPID_LENGTH, "length"},
+    {SONARELLO_DISPID_VOLUME, "Volume"},
+    {SONARELLO_DISPID_TEMPO, "TEMPO"},
+    {SONARELLO_DISPID_LOOPS, "Loops"},
+    {SONARELLO_DISPID_TEXTEVENTS, "TextEvents"},
 };
+// Render is left to the playback step, which names a file in the fuzzer's folder.
 const Member kMethods[] = {
     {SONARELLO_DISPID_MIDIPLAY, "MidiPlay"},
     {SONARELLO_DISPID_MIDISTOP, "midistop"},
@@ -116,7 +125,11 @@ const Member kMethods[] = {
     {SONARELLO_DISPID_RAISEERROR, "RaiseError"},
     {SONARELLO_DISPID_ABOUT, "About"},
     {SONARELLO_DISPID_FILENAME, "FileName"},
-    {0x12345, "Volume"},
+    {0x12345, "Balance"},
+    {SONARELLO_DISPID_PAUSE, "Pause"},
+    {SONARELLO_DISPID_RESUME, "resume"},
+    {SONARELLO_DISPID_SEEK, "Seek"},
+    {SONARELLO_DISPID_SETVOLUME, "SetVolume"},
 };
 
 // The blocks allocated and not freed while scripts ran, against the instances they created. Qt's
@@ -308,6 +321,7 @@ class Host {
         DispidOf,
         Notice,
         ChangeArgument,
+        Playback,
     };
 
     // Each byte names a step: by its letter, as the seeds spell it, and any other byte one step in
@@ -332,6 +346,7 @@ class Host {
                 {'i', Step::DispidOf},
                 {'n', Step::Notice},
                 {'a', Step::ChangeArgument},
+                {'y', Step::Playback},
             };
             std::array<Step, 64> table{};
             for (std::size_t i = 0; i < table.size(); ++i) {
@@ -398,6 +413,9 @@ class Host {
                 break;
             case Step::ChangeArgument:
                 changeArgument();
+                break;
+            case Step::Playback:
+                playback(slot());
                 break;
         }
         checkHeld();
@@ -783,6 +801,58 @@ class Host {
             fail("a SoundFont in use although nothing opened");
         }
         hold(text, handle);
+    }
+
+    // A typed function of 3.2, with a value in range or not; the bank and the WAV file are names
+    // in the fuzzer's folder, where nothing reads, so nothing opens or renders.
+    void playback(sonarello_player* handle) {
+        std::int32_t number = 0;
+        std::int32_t* place = script_.pick(4) == 0 ? nullptr : &number;
+        const std::int32_t amount = static_cast<std::int8_t>(script_.byte()) * 4;
+        const int which = script_.pick(11);
+        if (which == 10) {
+            const char* bank = script_.pick(2) == 0 ? "" : ownText(files().folder + "bank.sf2");
+            if (sonarello_set_sound_font(bank) != SONARELLO_OK) {
+                fail("the process's SoundFont was refused");
+            }
+            return;
+        }
+        const char* wav = script_.pick(4) == 0 ? nullptr : ownText(files().folder + "out.wav");
+        const bool live = before(handle);
+        std::int32_t code = SONARELLO_OK;
+        switch (which) {
+            case 0:
+                code = sonarello_pause(handle);
+                break;
+            case 1:
+                code = sonarello_resume(handle);
+                break;
+            case 2:
+                code = sonarello_position(handle, place);
+                break;
+            case 3:
+                code = sonarello_seek(handle, amount);
+                break;
+            case 4:
+                code = sonarello_length(handle, place);
+                break;
+            case 5:
+                code = sonarello_set_volume(handle, amount, amount * 10);
+                break;
+            case 6:
+                code = sonarello_set_tempo(handle, amount * 2);
+                break;
+            case 7:
+                code = sonarello_set_loops(handle, amount / 64);
+                break;
+            case 8:
+                code = sonarello_set_text_events(handle, amount);
+                break;
+            default:
+                code = sonarello_render(handle, wav);
+                break;
+        }
+        after(live, code);
     }
 
     void dispidOf(sonarello_player* handle) {

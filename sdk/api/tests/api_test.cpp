@@ -137,7 +137,7 @@ TEST_F(Api, BadCallsGiveTheirErrorCodeAndReason) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"unknown name", sonarello_get_by_name(player, "Volume", nullptr), SONARELLO_E_UNKNOWN_MEMBER},
+        {"unknown name", sonarello_get_by_name(player, "Balance", nullptr), SONARELLO_E_UNKNOWN_MEMBER},
         {"unknown DISPID", sonarello_get(player, 0x12345, nullptr), SONARELLO_E_UNKNOWN_MEMBER},
         {"put on a method", sonarello_put_by_name(player, "MidiPlay", &number), SONARELLO_E_WRONG_KIND},
         {"too many arguments", sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, args, 3, nullptr),
@@ -443,6 +443,18 @@ TEST_F(Api, EveryCallOnADestroyedInstanceOrANullHandleFails) {
             sonarello_show_property_pages(gone),
             sonarello_show_about(gone),
             sonarello_widget(gone, &widget),
+            sonarello_pause(gone),
+            sonarello_resume(gone),
+            sonarello_position(gone, &dispid),
+            sonarello_seek(gone, 0),
+            sonarello_length(gone, &dispid),
+            sonarello_set_volume(gone, 50, 0),
+            sonarello_set_tempo(gone, 100),
+            sonarello_set_loops(gone, 1),
+            sonarello_set_text_events(gone, 1),
+            sonarello_render(gone, "/tmp/never.wav"),
+            sonarello_get(gone, SONARELLO_DISPID_VOLUME, &value),
+            sonarello_call_by_name(gone, "Pause", nullptr, 0, &value),
         };
         for (std::size_t i = 0; i < std::size(codes); ++i) {
             EXPECT_EQ(codes[i], SONARELLO_E_DESTROYED)
@@ -529,11 +541,164 @@ TEST_F(Api, WindowsNeedADisplayAndCannotOpenInsideACallback) {
     EXPECT_NE(widget, nullptr);
 }
 
+TEST_F(Api, PlaybackMembersByNameByDispidAndTypedFunctionReachTheSameValues) {
+    ASSERT_EQ(sonarello_set_tempo(player, 150), SONARELLO_OK) << sonarello_last_error();
+    sonarello_value value{};
+    ASSERT_EQ(sonarello_get_by_name(player, "tempo", &value), SONARELLO_OK);
+    EXPECT_EQ(value.type, SONARELLO_INT32);
+    EXPECT_EQ(value.number, 150);
+    const sonarello_value forty = text("40");
+    ASSERT_EQ(sonarello_put_by_name(player, "Volume", &forty), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_VOLUME, &value), SONARELLO_OK);
+    EXPECT_EQ(value.number, 40);
+    ASSERT_EQ(sonarello_set_volume(player, 70, 1000), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get_by_name(player, "Volume", &value), SONARELLO_OK);
+    EXPECT_EQ(value.number, 70);
+    ASSERT_EQ(sonarello_set_loops(player, 3), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_LOOPS, &value), SONARELLO_OK);
+    EXPECT_EQ(value.number, 3);
+    ASSERT_EQ(sonarello_set_text_events(player, 1), SONARELLO_OK);
+    ASSERT_EQ(sonarello_get_by_name(player, "TextEvents", &value), SONARELLO_OK);
+    EXPECT_EQ(value.type, SONARELLO_BOOLEAN);
+    EXPECT_EQ(value.number, SONARELLO_TRUE);
+    const struct {
+        const char* name;
+        std::int32_t dispid;
+    } members[] = {{"Position", SONARELLO_DISPID_POSITION}, {"Length", SONARELLO_DISPID_LENGTH},
+                   {"Volume", SONARELLO_DISPID_VOLUME},     {"Tempo", SONARELLO_DISPID_TEMPO},
+                   {"Loops", SONARELLO_DISPID_LOOPS},       {"TextEvents", SONARELLO_DISPID_TEXTEVENTS},
+                   {"Pause", SONARELLO_DISPID_PAUSE},       {"Resume", SONARELLO_DISPID_RESUME},
+                   {"Seek", SONARELLO_DISPID_SEEK},         {"SetVolume", SONARELLO_DISPID_SETVOLUME},
+                   {"Render", SONARELLO_DISPID_RENDER},     {"FileName", SONARELLO_DISPID_FILENAME}};
+    for (const auto& member : members) {
+        std::int32_t dispid = 0;
+        ASSERT_EQ(sonarello_dispid_of(player, member.name, &dispid), SONARELLO_OK) << member.name;
+        EXPECT_EQ(dispid, member.dispid) << member.name;
+    }
+    // Nothing plays: no position to leave, none to move.
+    std::int32_t position = -1;
+    ASSERT_EQ(sonarello_position(player, &position), SONARELLO_OK);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(sonarello_call_by_name(player, "Pause", nullptr, 0, nullptr), SONARELLO_E_FAILED);
+    EXPECT_STREQ(sonarello_last_error(), "nothing of this instance plays; MidiPlay first");
+    EXPECT_EQ(sonarello_resume(player), SONARELLO_E_FAILED);
+    sonarello_value seekTo = int32(10);
+    EXPECT_EQ(sonarello_call(player, SONARELLO_DISPID_SEEK, &seekTo, 1, nullptr), SONARELLO_E_FAILED);
+    std::int32_t length = -1;
+    EXPECT_EQ(sonarello_length(player, &length), SONARELLO_E_FAILED);  // no FileName
+    EXPECT_EQ(length, -1);
+}
+
+TEST_F(Api, PlaybackArgumentErrorsNameTheirRange) {
+    sonarello_value word = text("fast");
+    const struct {
+        const char* what;
+        std::int32_t code;
+        std::int32_t expected;
+    } cases[] = {
+        {"volume over", sonarello_set_volume(player, 101, 0), SONARELLO_E_INVALID_ARGUMENT},
+        {"volume under", sonarello_set_volume(player, -1, 0), SONARELLO_E_INVALID_ARGUMENT},
+        {"fade", sonarello_set_volume(player, 50, -5), SONARELLO_E_INVALID_ARGUMENT},
+        {"tempo under", sonarello_set_tempo(player, 24), SONARELLO_E_INVALID_ARGUMENT},
+        {"tempo over", sonarello_set_tempo(player, 401), SONARELLO_E_INVALID_ARGUMENT},
+        {"loops", sonarello_set_loops(player, -2), SONARELLO_E_INVALID_ARGUMENT},
+        {"seek", sonarello_seek(player, -1), SONARELLO_E_INVALID_ARGUMENT},
+        {"position place", sonarello_position(player, nullptr), SONARELLO_E_INVALID_ARGUMENT},
+        {"length place", sonarello_length(player, nullptr), SONARELLO_E_INVALID_ARGUMENT},
+        {"render path", sonarello_render(player, nullptr), SONARELLO_E_INVALID_ARGUMENT},
+        {"render empty", sonarello_render(player, ""), SONARELLO_E_INVALID_ARGUMENT},
+        {"bank", sonarello_set_sound_font(nullptr), SONARELLO_E_INVALID_ARGUMENT},
+        {"tempo text", sonarello_put_by_name(player, "Tempo", &word), SONARELLO_E_TYPE_MISMATCH},
+        {"seek count", sonarello_call(player, SONARELLO_DISPID_SEEK, nullptr, 0, nullptr),
+         SONARELLO_E_ARGUMENT_COUNT},
+        {"get of a method", sonarello_get(player, SONARELLO_DISPID_PAUSE, nullptr), SONARELLO_E_WRONG_KIND},
+        {"put of a get", sonarello_put(player, SONARELLO_DISPID_POSITION, &word), SONARELLO_E_WRONG_KIND},
+        {"no such DISPID", sonarello_get(player, 0x68040099, nullptr), SONARELLO_E_UNKNOWN_MEMBER},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.code, c.expected) << c.what;
+    }
+    const struct {
+        const char* what;
+        std::function<std::int32_t()> call;
+        const char* reason;
+    } reasons[] = {
+        {"volume", [&] { return sonarello_set_volume(player, 101, 0); },
+         "Volume must be 0 to 100 (percent), got 101"},
+        {"tempo", [&] { return sonarello_set_tempo(player, 401); },
+         "Tempo must be 25 to 400 (percent), got 401"},
+        {"loops", [&] { return sonarello_set_loops(player, -2); },
+         "Loops must be -1 (no loop points), 0 (without end) or more, got -2"},
+        {"seek", [&] { return sonarello_seek(player, -1); }, "Seek's Milliseconds must be 0 or more, got -1"},
+    };
+    for (const auto& r : reasons) {
+        EXPECT_EQ(r.call(), SONARELLO_E_INVALID_ARGUMENT) << r.what;
+        EXPECT_STREQ(sonarello_last_error(), r.reason);
+    }
+    sonarello_value value{};
+    ASSERT_EQ(sonarello_get(player, SONARELLO_DISPID_TEMPO, &value), SONARELLO_OK);
+    EXPECT_EQ(value.number, 100);  // refused values leave the kept one
+    ASSERT_EQ(sonarello_set_loops(player, 0), SONARELLO_OK);
+    const sonarello_value song = text("/tmp/song.mid");
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &song), SONARELLO_OK);
+    EXPECT_EQ(sonarello_render(player, "/tmp/endless.wav"), SONARELLO_E_INVALID_ARGUMENT);
+    EXPECT_STREQ(sonarello_last_error(), "Render needs a finite Loops: 0 plays without end");
+}
+
+TEST_F(Api, PlaybackControlsRefuseAnotherInstancesSong) {
+    Heard heard;
+    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+    const sonarello_value missing = text("/nonexistent-folder/missing.mid");
+    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
+    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+    ASSERT_EQ(heard.name, "MidiError");  // its song, failed, until its MidiStop
+
+    sonarello_player* other = nullptr;
+    ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &other), SONARELLO_OK);
+    std::int32_t position = -1;
+    sonarello_value volume = int32(20);
+    const std::int32_t codes[] = {
+        sonarello_pause(other),
+        sonarello_resume(other),
+        sonarello_seek(other, 100),
+        sonarello_position(other, &position),
+        sonarello_set_volume(other, 30, 0),
+        sonarello_set_tempo(other, 50),
+        sonarello_put_by_name(other, "Volume", &volume),
+        sonarello_call_by_name(other, "Pause", nullptr, 0, nullptr),
+    };
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        EXPECT_EQ(codes[i], SONARELLO_E_FAILED) << "call " << i;
+    }
+    EXPECT_STREQ(sonarello_last_error(),
+                 "another instance plays the song; only the instance that started it controls it");
+    EXPECT_EQ(position, -1);
+    sonarello_value kept{};
+    ASSERT_EQ(sonarello_get(other, SONARELLO_DISPID_VOLUME, &kept), SONARELLO_OK);
+    EXPECT_EQ(kept.number, 100);
+    // Loops belong to the instance's next play, not to the song: kept.
+    EXPECT_EQ(sonarello_set_loops(other, 2), SONARELLO_OK);
+    // The owner reaches the service, which has no file open under the song's name.
+    EXPECT_EQ(sonarello_pause(player), SONARELLO_E_FAILED);
+    EXPECT_NE(std::string(sonarello_last_error()).find("the music service refused it"), std::string::npos)
+        << sonarello_last_error();
+    EXPECT_EQ(sonarello_destroy(other), SONARELLO_OK);
+}
+
+TEST_F(Api, ProcessSoundFontIsSetOnTheInstanceThreadOnly) {
+    EXPECT_EQ(sonarello_set_sound_font("/usr/share/sounds/sf2/none.sf2"), SONARELLO_OK);
+    EXPECT_EQ(sonarello_set_sound_font(""), SONARELLO_OK);
+    std::int32_t code = 0;
+    std::thread other([&] { code = sonarello_set_sound_font(""); });
+    other.join();
+    EXPECT_EQ(code, SONARELLO_E_WRONG_THREAD);
+}
+
 TEST(ApiVersion, IsTheHeadersVersion) {
     std::int32_t major = 0;
     std::int32_t minor = -1;
     std::int32_t patch = -1;
-    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.1.0");
+    EXPECT_STREQ(sonarello_version(&major, &minor, &patch), "3.2.0");
     EXPECT_EQ(major, SONARELLO_VERSION_MAJOR);
     EXPECT_EQ(minor, SONARELLO_VERSION_MINOR);
     EXPECT_EQ(patch, SONARELLO_VERSION_PATCH);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <sonarello/sonarello.hpp>
 #include <string>
 #include <thread>
@@ -82,7 +83,7 @@ TEST(CppLayer, VersionDispidsAndErrorNamesComeFromTheLibrary) {
     EXPECT_EQ(player.dispidOf("midiplay"), SONARELLO_DISPID_MIDIPLAY);
     EXPECT_EQ(player.dispidOf("About"), SONARELLO_DISPID_ABOUT);
     try {
-        (void)player.dispidOf("Volume");
+        (void)player.dispidOf("Balance");
         FAIL() << "an unknown member had a DISPID";
     } catch (const sonarello::Error& error) {
         EXPECT_EQ(error.code(), SONARELLO_E_UNKNOWN_MEMBER);
@@ -214,17 +215,60 @@ TEST(CppLayer, AHandlerThatReplacesItselfStillHandsBackItsChanges) {
 TEST(CppLayer, FailuresThrowWithTheirCodeAndAMovedFromPlayerOwnsNothing) {
     sonarello::Player player(SONARELLO_PROG_ID, std::string());
     try {
-        player.get("Volume");
+        player.get("Balance");
         FAIL() << "an unknown member read";
     } catch (const sonarello::Error& error) {
         EXPECT_EQ(error.code(), SONARELLO_E_UNKNOWN_MEMBER);
-        EXPECT_STREQ(error.what(), "no member named Volume");
+        EXPECT_STREQ(error.what(), "no member named Balance");
     }
     sonarello::Player moved(std::move(player));
     EXPECT_EQ(player.handle(), nullptr);  // NOLINT(bugprone-use-after-move): what a move leaves
     EXPECT_THROW((void)player.soundFont(), sonarello::Error);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(moved.call("MidiStop").toInt(), 0);
     EXPECT_THROW(sonarello::Player("NoSuch.Thing"), sonarello::Error);
+}
+
+TEST(CppLayer, PlaybackControlsWrapTheirCFunctions) {
+    sonarello::Player player;
+    player.setTempo(150);
+    player.setVolume(40, 2s);
+    player.setLoops(2);
+    player.setTextEvents(true);
+    EXPECT_EQ(player.get("Tempo").raw().number, 150);
+    EXPECT_EQ(player.get(SONARELLO_DISPID_VOLUME).raw().number, 40);
+    EXPECT_EQ(player.get("Loops").raw().number, 2);
+    EXPECT_EQ(player.get("TextEvents").raw().number, SONARELLO_TRUE);
+    EXPECT_EQ(player.position(), 0ms);  // nothing plays
+    sonarello::setSoundFont("");
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::int32_t code;
+        const char* reason;
+    } cases[] = {
+        {"pause", [&] { player.pause(); }, SONARELLO_E_FAILED,
+         "nothing of this instance plays; MidiPlay first"},
+        {"resume", [&] { player.resume(); }, SONARELLO_E_FAILED,
+         "nothing of this instance plays; MidiPlay first"},
+        {"seek", [&] { player.seek(-5ms); }, SONARELLO_E_INVALID_ARGUMENT,
+         "Seek's Milliseconds must be 0 or more, got -5"},
+        {"tempo", [&] { player.setTempo(10); }, SONARELLO_E_INVALID_ARGUMENT,
+         "Tempo must be 25 to 400 (percent), got 10"},
+        {"length", [&] { (void)player.length(); }, SONARELLO_E_FAILED,
+         "FileName is empty: no song to measure"},
+        {"render", [&] { player.render("/tmp/never.wav"); }, SONARELLO_E_FAILED,
+         "FileName is empty: no song to render"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no exception";
+        } catch (const sonarello::Error& error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_STREQ(error.what(), c.reason);
+        }
+    }
 }
 
 }  // namespace

@@ -39,12 +39,15 @@ from pathlib import Path
 from typing import Any, Callable, Dict, Iterator, List, Optional, Union
 
 __all__ = ["Player", "Event", "SonarelloError", "PROG_ID", "CLASS_ID", "version", "process_events",
-           "EVENT_MIDIERROR", "EVENT_COMPLETED"]
+           "set_sound_font", "EVENT_MIDIERROR", "EVENT_COMPLETED", "EVENT_TEXT", "TEXT_KIND_LYRIC",
+           "TEXT_KIND_MARKER", "TEXT_KIND_TEXT"]
 
 PROG_ID = "SonarelloLib.Sonarello"
 CLASS_ID = "{A88CFEBB-78F1-4F72-8207-D538DADE8374}"
 EVENT_MIDIERROR = 1
 EVENT_COMPLETED = 2
+EVENT_TEXT = 3  # since 3.2, with text_events on: args [kind, text, milliseconds]
+TEXT_KIND_LYRIC, TEXT_KIND_MARKER, TEXT_KIND_TEXT = 1, 2, 3
 
 _OK = 0
 _E_WRONG_THREAD = -3
@@ -119,6 +122,17 @@ def _load() -> ctypes.CDLL:
         "sonarello_show_property_pages": (i32, [player]),
         "sonarello_show_about": (i32, [player]),
         "sonarello_widget": (i32, [player, ctypes.POINTER(ctypes.c_void_p)]),
+        "sonarello_pause": (i32, [player]),
+        "sonarello_resume": (i32, [player]),
+        "sonarello_position": (i32, [player, ctypes.POINTER(i32)]),
+        "sonarello_seek": (i32, [player, i32]),
+        "sonarello_length": (i32, [player, ctypes.POINTER(i32)]),
+        "sonarello_set_volume": (i32, [player, i32, i32]),
+        "sonarello_set_tempo": (i32, [player, i32]),
+        "sonarello_set_loops": (i32, [player, i32]),
+        "sonarello_set_text_events": (i32, [player, i32]),
+        "sonarello_render": (i32, [player, ctypes.c_char_p]),
+        "sonarello_set_sound_font": (i32, [ctypes.c_char_p]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(library, name)
@@ -145,7 +159,7 @@ def _check(code: int) -> None:
 
 
 def version() -> str:
-    """The library's version, "3.0.0"."""
+    """The library's version, "3.2.0"."""
     return _lib.sonarello_version(None, None, None).decode()
 
 
@@ -171,6 +185,14 @@ def process_events(timeout: float = 0.0) -> None:
         raise ValueError("process_events needs a timeout of 0 seconds or more")
     _destroy_queued()
     _check(_lib.sonarello_process_events(_milliseconds(timeout)))
+
+
+def set_sound_font(path: str) -> None:
+    """Since 3.2: the SoundFont every later open of the process tries first, before
+    SONARELLO_SOUNDFONT and Debian's banks; "" goes back to that order. It may come before the
+    first Player, and fixes the thread as the first Player does."""
+    _destroy_queued()
+    _check(_lib.sonarello_set_sound_font(path.encode("utf-8")))
 
 
 def _to_raw(value: Value, keep: List[bytes]) -> _RawValue:
@@ -324,7 +346,10 @@ class Player:
             raise AttributeError(f"{name}: {error}") from error
 
     def __setattr__(self, name: str, value: Value) -> None:
-        self.put(name, value)
+        if isinstance(getattr(type(self), name, None), property):
+            object.__setattr__(self, name, value)  # tempo, loops, text_events
+        else:
+            self.put(name, value)
 
     def get(self, member: Member) -> Value:
         """A property's value, by name or DISPID."""
@@ -378,6 +403,74 @@ class Player:
         path = ctypes.c_char_p()
         _check(_lib.sonarello_sound_font(self._handle, ctypes.byref(path)))
         return (path.value or b"").decode("utf-8")
+
+    # Since 3.2, the playback controls. They act on the song this Player started with MidiPlay;
+    # on another Player's song they raise SonarelloError (SONARELLO_E_FAILED), as a value out of
+    # range does (SONARELLO_E_INVALID_ARGUMENT). Volume, tempo and loops are kept for the next
+    # MidiPlay too; position is 0 while nothing of this Player plays.
+    def pause(self) -> None:
+        """Pauses the song."""
+        _check(_lib.sonarello_pause(self._handle))
+
+    def resume(self) -> None:
+        """Goes on from where pause() left the song."""
+        _check(_lib.sonarello_resume(self._handle))
+
+    @property
+    def position(self) -> int:
+        """The milliseconds the song has reached, playing or paused."""
+        ms = ctypes.c_int32()
+        _check(_lib.sonarello_position(self._handle, ctypes.byref(ms)))
+        return ms.value
+
+    def seek(self, ms: int) -> None:
+        """Moves the song to `ms` milliseconds."""
+        _check(_lib.sonarello_seek(self._handle, _int32(ms, "the position")))
+
+    @property
+    def length(self) -> int:
+        """The length of FileName's song in milliseconds, read from the file without playing it."""
+        ms = ctypes.c_int32()
+        _check(_lib.sonarello_length(self._handle, ctypes.byref(ms)))
+        return ms.value
+
+    def set_volume(self, percent: int, fade_ms: int = 0) -> None:
+        """Volume `percent` (0 to 100), reached over `fade_ms` milliseconds."""
+        _check(_lib.sonarello_set_volume(self._handle, _int32(percent, "the volume"), _int32(fade_ms, "the fade")))
+
+    @property
+    def tempo(self) -> int:
+        """Tempo in percent, 25 to 400 (100 at first); the pitch is kept."""
+        return self.get("Tempo")
+
+    @tempo.setter
+    def tempo(self, percent: int) -> None:
+        _check(_lib.sonarello_set_tempo(self._handle, _int32(percent, "the tempo")))
+
+    @property
+    def loops(self) -> int:
+        """How many times the loop section plays at the next MidiPlay: 0 without end, -1 (at first)
+        no loop points."""
+        return self.get("Loops")
+
+    @loops.setter
+    def loops(self, count: int) -> None:
+        _check(_lib.sonarello_set_loops(self._handle, _int32(count, "the loop count")))
+
+    @property
+    def text_events(self) -> bool:
+        """Whether the Player raises Text events (EVENT_TEXT) as the song reaches its lyrics,
+        markers and texts; False at first."""
+        return bool(self.get("TextEvents"))
+
+    @text_events.setter
+    def text_events(self, enabled: bool) -> None:
+        _check(_lib.sonarello_set_text_events(self._handle, 1 if enabled else 0))
+
+    def render(self, path: str) -> None:
+        """Writes FileName's song (range, tempo, volume, a finite loop count) to the WAV file
+        `path`, without a sound device."""
+        _check(_lib.sonarello_render(self._handle, path.encode("utf-8")))
 
     def on_event(self, handler: Optional[Callable[[Event], None]]) -> None:
         """Calls `handler` inside each raise; changes it makes to event.args reach the raiser.

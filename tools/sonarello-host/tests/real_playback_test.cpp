@@ -395,6 +395,39 @@ TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
     environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
 }
 
+// The process's own bank (soundfont FILE) comes before the user's; a broken one gives way as any does.
+TEST_F(RealPlayback, TheProcessesBankComesFirst) {
+    const QString song = dir.filePath(QStringLiteral("song.mid"));
+    writeSong(song);
+    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
+    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
+    const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
+    mci::testing::writeFile(broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    const QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), debian);
+    const std::pair<QString, QString> cases[] = {
+        {organOnly, organOnly}, {broken, debian}, {QString(), debian}};
+    for (const auto& [chosen, used] : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        const auto lines = runHost(QStringLiteral("create SonarelloLib.Sonarello\n"
+                                                  "soundfont \"%1\"\n"
+                                                  "put FileName \"%2\"\n"
+                                                  "call MidiPlay\n"
+                                                  "soundfont\n"
+                                                  "call MidiStop\n")
+                                       .arg(chosen, song));
+        QStringList texts;
+        for (const auto& line : lines) {
+            texts << line.first;
+        }
+        EXPECT_EQ(texts,
+                  (QStringList{QStringLiteral("changed Filename"), QStringLiteral("result MidiPlay = 0"),
+                               QStringLiteral("soundfont \"%1\"").arg(used),
+                               QStringLiteral("result MidiStop = 0")}));
+    }
+    environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
+}
+
 TEST(HostHelp, ListsThePageCommands) {
     QProcess host;
     host.start(QCoreApplication::applicationDirPath() + QLatin1String("/sonarello-host"),

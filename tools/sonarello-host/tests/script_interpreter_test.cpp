@@ -5,10 +5,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "engine_fixture.h"
 #include "midi_filename.h"
+#include "offline_song.h"
 #include "sonarello_type_library.h"
+#include "sound_font_choice.h"
 
 namespace sonarello::testing {
 namespace {
@@ -157,6 +160,21 @@ const ScriptCase kCases[] = {
       "error the page has no such control: nope", "error the page has no such control: cmdPreview",
       "error bad text 5", "error midPreview shows no text", "error no control; use create first"},
      false},
+    {"PlaybackCommandsRefuseWhatTheyCannotDo",
+     "create SonarelloLib.Sonarello\npause\nresume\nposition\nseek\nseek 10\nvolume 101\nvolume 50 -1\n"
+     "tempo fast\ntempo 24\nloops -2\nlength\nrender\nloops 0\nrender \"%DIR%/out.wav\"\nvolume 40 500\n"
+     "tempo 200\nloops 1\nrender \"%DIR%/out.wav\"\n",
+     {"error nothing of this instance plays; MidiPlay first",
+      "error nothing of this instance plays; MidiPlay first", "position 0", "error usage: seek MS",
+      "error nothing of this instance plays; MidiPlay first",
+      "error Volume must be 0 to 100 (percent), got 101",
+      "error SetVolume's FadeMilliseconds must be 0 or more, got -1",
+      "error Tempo: argument 1 (value) must be Long, got String",
+      "error Tempo must be 25 to 400 (percent), got 24",
+      "error Loops must be -1 (no loop points), 0 (without end) or more, got -2",
+      "error FileName is empty: no song to measure", "error usage: render FILE",
+      "error Render needs a finite Loops: 0 plays without end", "error FileName is empty: no song to render"},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Script, ::testing::ValuesIn(kCases),
@@ -177,6 +195,59 @@ TEST_F(SettingsFile, HoldsOneLinePerSettingEachEndedByANewline) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nTo = 70000\n")) ||
                 text.startsWith(QStringLiteral("To = 70000\n")))
         << text.toStdString();
+}
+
+class PlaybackScript : public Script {
+  protected:
+    void SetUp() override {
+        Script::SetUp();
+        service.completePlays = false;
+        OfflineSongDouble::measured.clear();
+        OfflineSongDouble::rendered.clear();
+        OfflineSongDouble::length = {mci::Error::None, 61500};
+        offlineSong::useSteps(&OfflineSongDouble::readLength, &OfflineSongDouble::render);
+    }
+    void TearDown() override {
+        mci::setProcessSoundFont({});
+        Script::TearDown();
+    }
+};
+
+TEST_F(PlaybackScript, CommandsReachTheControlsOwnSong) {
+    service.answers = {{"position", "4321"}};
+    const auto [lines, ok] =
+        run(QStringLiteral("create SonarelloLib.Sonarello\nput FileName \"%1\"\nvolume 30\ncall MidiPlay\n"
+                           "pause\nresume\nseek 1500\nvolume 50 2000\ntempo 80\nposition\nlength\n"
+                           "render \"%DIR%/song.wav\"\n")
+                .arg(QString::fromStdString(kLong)));
+    ASSERT_TRUE(ok) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("changed Filename"), QStringLiteral("result MidiPlay = 0"),
+                                  QStringLiteral("position 4321"), QStringLiteral("length 61500")}));
+    const std::vector<std::string> sent = texts();
+    const std::vector<std::string> fromOpen(
+        std::find(sent.begin(), sent.end(), "open " + kShort + " type sequencer"), sent.end());
+    EXPECT_EQ(fromOpen,
+              (std::vector<std::string>{
+                  "open " + kShort + " type sequencer", "setaudio " + kShort + " volume to 30 over 0",
+                  "play " + kShort + " from 0 notify", "pause " + kShort, "resume " + kShort,
+                  "seek " + kShort + " to 1500", "setaudio " + kShort + " volume to 50 over 2000",
+                  "set " + kShort + " tempo to 80", "status " + kShort + " position"}));
+    EXPECT_EQ(OfflineSongDouble::measured, std::vector<std::string>{kLong});
+    ASSERT_EQ(OfflineSongDouble::rendered.size(), 1U);
+    EXPECT_EQ(OfflineSongDouble::rendered[0].wavPath, dir.filePath(QStringLiteral("song.wav")).toStdString());
+    EXPECT_EQ(OfflineSongDouble::rendered[0].tempoPercent, 80);
+    EXPECT_EQ(OfflineSongDouble::rendered[0].volumePercent, 50);
+}
+
+TEST_F(PlaybackScript, SoundFontWithAFileChoosesTheProcessesBankWithoutOneItSaysWhichPlays) {
+    service.soundFont = "/banks/playing.sf2";
+    const auto [lines, ok] =
+        run(QStringLiteral("create SonarelloLib.Sonarello\nsoundfont \"/banks/my bank.sf2\"\nsoundfont\n"));
+    ASSERT_TRUE(ok) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("soundfont \"/banks/playing.sf2\"")});
+    EXPECT_EQ(mci::soundFontCandidates().front(), "/banks/my bank.sf2");
+    EXPECT_TRUE(run(QStringLiteral("create SonarelloLib.Sonarello\nsoundfont \"\"\n")).second);
+    EXPECT_NE(mci::soundFontCandidates().front(), "/banks/my bank.sf2");
 }
 
 TEST(Tokenize, KeepsQuotedTextWhole) {

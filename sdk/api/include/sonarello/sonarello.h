@@ -55,7 +55,7 @@ extern "C" {
 #endif
 
 #define SONARELLO_VERSION_MAJOR 3
-#define SONARELLO_VERSION_MINOR 1
+#define SONARELLO_VERSION_MINOR 2
 #define SONARELLO_VERSION_PATCH 0
 
 /* The component's identity. */
@@ -74,9 +74,31 @@ extern "C" {
 #define SONARELLO_DISPID_RAISEERROR 0x60030009
 #define SONARELLO_DISPID_ABOUT (-552)
 
+/* Since 3.2: members of _SonarelloPlayback, which the class also implements; reached by the same
+ * get, put and call functions, by DISPID or name, and by the typed functions below. */
+#define SONARELLO_DISPID_POSITION 0x68040000   /* get: 32-bit, ms reached by this instance's song */
+#define SONARELLO_DISPID_LENGTH 0x68040001     /* get: 32-bit, ms of FileName's song */
+#define SONARELLO_DISPID_VOLUME 0x68040002     /* get / put: 32-bit, 0 to 100 percent */
+#define SONARELLO_DISPID_TEMPO 0x68040003      /* get / put: 32-bit, 25 to 400 percent */
+#define SONARELLO_DISPID_LOOPS 0x68040004      /* get / put: 32-bit, -1 or more */
+#define SONARELLO_DISPID_TEXTEVENTS 0x68040005 /* get / put: Boolean, raise SONARELLO_EVENT_TEXT */
+#define SONARELLO_DISPID_PAUSE 0x60040000      /* method */
+#define SONARELLO_DISPID_RESUME 0x60040001     /* method */
+#define SONARELLO_DISPID_SEEK 0x60040002       /* method: Milliseconds (32-bit) */
+#define SONARELLO_DISPID_SETVOLUME 0x60040003  /* method: Percent, FadeMilliseconds (32-bit) */
+#define SONARELLO_DISPID_RENDER 0x60040004     /* method: WavPath (text) */
+
 /* Events of __Sonarello. */
 #define SONARELLO_EVENT_MIDIERROR 1 /* ErrorNumber (32-bit, by reference), ErrorMsg (text, by reference) */
 #define SONARELLO_EVENT_COMPLETED 2 /* no arguments */
+/* Since 3.2, only for an instance whose TextEvents is True: Kind (32-bit, one of the kinds below),
+ * Text (text), Milliseconds (32-bit: where the song is), raised as the song reaches it. */
+#define SONARELLO_EVENT_TEXT 3
+
+/* Kinds of SONARELLO_EVENT_TEXT. */
+#define SONARELLO_TEXT_KIND_LYRIC 1
+#define SONARELLO_TEXT_KIND_MARKER 2
+#define SONARELLO_TEXT_KIND_TEXT 3
 
 /* Booleans are 16-bit: True has all bits set. */
 #define SONARELLO_TRUE (-1)
@@ -136,7 +158,7 @@ typedef void (*sonarello_event_callback)(void* user_data, sonarello_player* play
 /* Called after an event has entered the queue of `player`. */
 typedef void (*sonarello_wakeup_callback)(void* user_data, sonarello_player* player);
 
-/* The library's version; any pointer may be NULL. Returns the text form, "3.1.0". */
+/* The library's version; any pointer may be NULL. Returns the text form, "3.2.0". */
 const char* sonarello_version(int32_t* major, int32_t* minor, int32_t* patch);
 /* The name of an error code, "SONARELLO_E_DESTROYED"; "" for a code that is not one. */
 const char* sonarello_error_name(int32_t code);
@@ -181,6 +203,38 @@ int32_t sonarello_save_settings(sonarello_player* player, const char** text);
  * no bank could be loaded). A play refused after a good open (MidiError 305) leaves the bank
  * named: the file is open on it. A class that cannot say fails with SONARELLO_E_INTERFACE_MISSING. */
 int32_t sonarello_sound_font(sonarello_player* player, const char** path);
+
+/* Since 3.2: the playback controls. They act on the song only when this instance started it (with
+ * MidiPlay); while another instance's song plays they fail with SONARELLO_E_FAILED ("another
+ * instance plays the song") and change nothing. While nothing plays, pause, resume and seek fail
+ * with SONARELLO_E_FAILED, position gives 0, and volume, tempo and loops are kept for the next
+ * MidiPlay, which sends them once it has opened the file. A value out of range fails with
+ * SONARELLO_E_INVALID_ARGUMENT, its range in sonarello_last_error(). A refusal of the music
+ * service fails with SONARELLO_E_FAILED, its number and text in sonarello_last_error(). */
+int32_t sonarello_pause(sonarello_player* player);
+/* Goes on from where sonarello_pause left the song. */
+int32_t sonarello_resume(sonarello_player* player);
+/* The milliseconds the song has reached, playing or paused. */
+int32_t sonarello_position(sonarello_player* player, int32_t* ms);
+/* Moves the song to `ms` (0 or more, within the file); it goes on playing, or stays paused. */
+int32_t sonarello_seek(sonarello_player* player, int32_t ms);
+/* The length of FileName's song in milliseconds, read from the file without playing it. */
+int32_t sonarello_length(sonarello_player* player, int32_t* ms);
+/* Volume `percent` (0 to 100, 100 at first), reached over `fade_ms` milliseconds (0 or more). */
+int32_t sonarello_set_volume(sonarello_player* player, int32_t percent, int32_t fade_ms);
+/* Tempo `percent` (25 to 400, 100 at first); the pitch is kept. */
+int32_t sonarello_set_tempo(sonarello_player* player, int32_t percent);
+/* How many times the song's loop section plays at the next MidiPlay: 1 or more, 0 without end;
+ * -1 (at first) ignores loop points, and Repeat works as in 3.0. */
+int32_t sonarello_set_loops(sonarello_player* player, int32_t count);
+/* Whether the instance raises SONARELLO_EVENT_TEXT (False at first). */
+int32_t sonarello_set_text_events(sonarello_player* player, int32_t enabled);
+/* Writes FileName's song (PlayFrom..PlayTo, tempo, volume, loops: a finite count) to the WAV file
+ * `wav_path`, without a sound device; any instance may render at any time, beside a song that plays. */
+int32_t sonarello_render(sonarello_player* player, const char* wav_path);
+/* The SoundFont every later open of the process tries first, before SONARELLO_SOUNDFONT and
+ * Debian's banks; "" goes back to that order. It may be called before the first instance. */
+int32_t sonarello_set_sound_font(const char* path);
 
 /* NULL clears a callback. */
 int32_t sonarello_set_event_callback(sonarello_player* player, sonarello_event_callback callback,

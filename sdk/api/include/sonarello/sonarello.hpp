@@ -45,7 +45,7 @@ inline void check(std::int32_t code) {
     }
 }
 
-// The library's version, "3.0.0".
+// The library's version, "3.2.0".
 inline std::string version() { return sonarello_version(nullptr, nullptr, nullptr); }
 
 namespace detail {
@@ -58,6 +58,14 @@ inline std::int32_t timeoutMs(std::chrono::milliseconds timeout) {
     }
     return timeout.count() > Limits::max() ? Limits::max() : static_cast<std::int32_t>(timeout.count());
 }
+// A position or fade as the C functions take it: cut to the 32-bit range rather than wrapped.
+inline std::int32_t clampedMs(std::chrono::milliseconds ms) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (ms.count() < Limits::min()) {
+        return Limits::min();
+    }
+    return ms.count() > Limits::max() ? Limits::max() : static_cast<std::int32_t>(ms.count());
+}
 }  // namespace detail
 
 // Gives the component its turn for `timeout` (0: what is pending now; negative: no limit, it never
@@ -66,6 +74,10 @@ inline std::int32_t timeoutMs(std::chrono::milliseconds timeout) {
 inline void processEvents(std::chrono::milliseconds timeout) {
     check(sonarello_process_events(detail::timeoutMs(timeout)));
 }
+
+// Since 3.2: the SoundFont every later open of the process tries first; "" goes back to the usual
+// order (see sonarello_set_sound_font).
+inline void setSoundFont(const std::string& path) { check(sonarello_set_sound_font(path.c_str())); }
 
 // The tagged value members take and give: empty, Boolean, 16- or 32-bit integer, text.
 class Value {
@@ -197,6 +209,31 @@ class Player {
         check(sonarello_sound_font(handle_, &path));
         return path;
     }
+
+    // Since 3.2: the playback controls (see sonarello_pause). They act on the song this instance
+    // started; on another instance's song they throw (SONARELLO_E_FAILED), as they do for a value
+    // out of range (SONARELLO_E_INVALID_ARGUMENT).
+    void pause() { check(sonarello_pause(handle_)); }
+    void resume() { check(sonarello_resume(handle_)); }
+    [[nodiscard]] std::chrono::milliseconds position() const {
+        std::int32_t ms = 0;
+        check(sonarello_position(handle_, &ms));
+        return std::chrono::milliseconds(ms);
+    }
+    void seek(std::chrono::milliseconds to) { check(sonarello_seek(handle_, detail::clampedMs(to))); }
+    // Of FileName's song, read from the file without playing it.
+    [[nodiscard]] std::chrono::milliseconds length() const {
+        std::int32_t ms = 0;
+        check(sonarello_length(handle_, &ms));
+        return std::chrono::milliseconds(ms);
+    }
+    void setVolume(std::int32_t percent, std::chrono::milliseconds fade = std::chrono::milliseconds(0)) {
+        check(sonarello_set_volume(handle_, percent, detail::clampedMs(fade)));
+    }
+    void setTempo(std::int32_t percent) { check(sonarello_set_tempo(handle_, percent)); }
+    void setLoops(std::int32_t count) { check(sonarello_set_loops(handle_, count)); }
+    void setTextEvents(bool enabled) { check(sonarello_set_text_events(handle_, enabled ? 1 : 0)); }
+    void render(const std::string& wavPath) const { check(sonarello_render(handle_, wavPath.c_str())); }
 
     // The DISPID of the member `name` (without regard to case).
     [[nodiscard]] std::int32_t dispidOf(const std::string& name) const {
