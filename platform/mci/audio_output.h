@@ -23,6 +23,9 @@ class AudioOutput {
     // Starts pulling frames at sampleRate from render, on a thread of the output's choosing. Returns
     // null at once when no sound output can be opened.
     [[nodiscard]] virtual std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) = 0;
+    // About how many frames pass from the end of a render until its first frame is heard: what
+    // the output holds behind it, the block itself included.
+    [[nodiscard]] virtual int latencyFrames() const = 0;
 };
 
 // The machine's sound output through the synthesizer library's own audio drivers (PulseAudio,

@@ -11,11 +11,17 @@
 namespace mci {
 namespace {
 
-// Each period costs a round trip to the sound server: at the library's default of 64 frames that
-// alone took about a third of a core here, at 2048 frames under 4 %. Background music can start
-// about 90 ms late; the sequencer's clock is the rendered frames, so timing within a play is unchanged.
-constexpr int kPeriodFrames = 2048;
+// A control (pause, resume, seek, volume) waits for the next period, then behind what the sound
+// server holds; users ask for 30 ms. Each period also costs a round trip to the server: at 64 frames
+// that alone took about a third of a core here, and 64 and 128 frames drop out on a loaded 2-core
+// machine. Measured with bench/output_period_figures.py (PulseAudio 16, a null sink): at 2048
+// frames the server held up to 46 ms more, 93 ms in all, at 2 % of a core; at 512 it holds up to
+// 11 ms, 23 ms in all, at 3 to 6 %, with no dropout idle or loaded (256: 1 or 2 in 4 s loaded).
+// Through PulseAudio the server held under a period whatever the count, which ALSA's driver uses.
+constexpr int kPeriodFrames = 512;
 constexpr int kPeriods = 2;
+// From the end of a render to the speaker: the block itself and what the server holds.
+constexpr int kLatencyFrames = kPeriodFrames * kPeriods;
 
 // The PulseAudio driver runs two threads, libpulse's main loop and the library's render thread;
 // ALSA's runs one.
@@ -99,6 +105,7 @@ class FluidAudioOutput final : public AudioOutput {
         }
         return stream;
     }
+    [[nodiscard]] int latencyFrames() const override { return kLatencyFrames; }
 };
 
 }  // namespace

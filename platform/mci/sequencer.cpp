@@ -19,11 +19,12 @@ constexpr float kQuiet = 1e-5F;
 }  // namespace
 
 Sequencer::Sequencer(Synthesizer& synthesizer, std::shared_ptr<const MidiSong> song, Finished finished,
-                     TextReached textReached)
+                     TextReached textReached, int latencyFrames)
     : synthesizer_(synthesizer),
       song_(std::move(song)),
       finished_(std::move(finished)),
-      textReached_(std::move(textReached)) {}
+      textReached_(std::move(textReached)),
+      latencyFrames_(latencyFrames) {}
 
 Sequencer::~Sequencer() {
     if (player_ != nullptr) {
@@ -160,6 +161,8 @@ void Sequencer::render(float* left, float* right, int frames) {
     if (ringOutOver_ || (taken.paused && active_)) {
         std::fill(left, left + frames, 0.0F);
         std::fill(right, right + frames, 0.0F);
+        rendered_ += frames;
+        tellHeard();
         publish();
         return;
     }
@@ -169,6 +172,7 @@ void Sequencer::render(float* left, float* right, int frames) {
         const int chunk = framesToNextBoundary(frames - done);
         fluid_synth_write_float(synthesizer_.synth(), chunk, left, done, 1, right, done, 1);
         done += chunk;
+        rendered_ += chunk;
         if (active_) {
             elapsed_ += chunk * tempo_;
             reportTexts(milliseconds(elapsed_), false);
@@ -177,7 +181,21 @@ void Sequencer::render(float* left, float* right, int frames) {
     advance();
     applyVolume(left, right, frames);
     ringOutStep(left, right, frames);
+    tellHeard();
     publish();
+}
+
+// What the output has sounded by now: all but its latency of what was rendered.
+void Sequencer::tellHeard() {
+    while (!held_.empty() && held_.front().frame <= rendered_ - latencyFrames_) {
+        const Held held = std::move(held_.front());
+        held_.pop_front();
+        if (held.text) {
+            textReached_(held.playId, *held.text);
+        } else {
+            finished_(held.playId, held.outcome);
+        }
+    }
 }
 
 void Sequencer::abort() {
@@ -186,11 +204,17 @@ void Sequencer::abort() {
         const std::lock_guard lock(mutex_);
         unstarted = std::exchange(controls_.submitted, std::nullopt);
     }
-    if (unstarted) {
-        finished_(unstarted->id, kNotifyAborted);
-    }
     if (active_) {
         finish(kNotifyAborted);
+    }
+    for (const Held& held : held_) {
+        if (!held.text) {
+            finished_(held.playId, held.outcome);
+        }
+    }
+    held_.clear();
+    if (unstarted) {
+        finished_(unstarted->id, kNotifyAborted);
     }
     synthesizer_.silence();
 }
@@ -274,7 +298,7 @@ void Sequencer::reportTexts(double upToMilliseconds, bool inclusive) {
     const auto& texts = song_->texts;
     while (nextText_ < texts.size() && (texts[nextText_].milliseconds < upToMilliseconds ||
                                         (inclusive && texts[nextText_].milliseconds <= upToMilliseconds))) {
-        textReached_(active_->id, texts[nextText_]);
+        held_.push_back({rendered_, active_->id, texts[nextText_]});
         ++nextText_;
     }
 }
@@ -308,7 +332,7 @@ void Sequencer::finish(std::uint32_t outcome) {
     heard_ = milliseconds(elapsed_);
     const std::uint64_t id = active_->id;
     active_.reset();
-    finished_(id, outcome);
+    held_.push_back({rendered_, id, std::nullopt, outcome});
 }
 
 // Deletes the player and lets its notes go, as at the end of the file.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,17 +31,22 @@ enum class PlayMode { Stopped, Playing, Paused };
 // Plays the open file through the synthesizer's MIDI player. Every change to the player happens in
 // render(), on the thread that renders, so the player is never created, moved or deleted while the
 // synthesizer renders on another thread. Time is counted in rendered frames; the other threads'
-// controls take effect at the next render().
+// controls take effect at the next render(). A play's texts and its end are told once the output
+// has had time to sound their frame.
 class Sequencer {
   public:
     // Called once for every submitted play with its outcome (kNotifySuccessful, ...): from render()
-    // for a play that ends or is replaced while rendering, otherwise from the calling thread.
+    // for a play that ends or is replaced while rendering, once the output has sounded its last
+    // frame; from abort() for one whose end was not heard yet; otherwise from the calling thread.
     using Finished = std::function<void(std::uint64_t playId, std::uint32_t outcome)>;
-    // Called from render() as the play reaches each of the song's texts.
+    // Called from render() once the output has sounded the frame where the play reached each of the
+    // song's texts.
     using TextReached = std::function<void(std::uint64_t playId, const SongText& text)>;
 
+    // `latencyFrames`: how long the output takes to sound what a render() has just made
+    // (AudioOutput::latencyFrames).
     Sequencer(Synthesizer& synthesizer, std::shared_ptr<const MidiSong> song, Finished finished,
-              TextReached textReached);
+              TextReached textReached, int latencyFrames);
     // Expects that render() is no longer called; ends any play without reporting it.
     ~Sequencer();
     Sequencer(const Sequencer&) = delete;
@@ -73,7 +79,8 @@ class Sequencer {
     // The output's thread: applies the latest controls, then renders `frames` frames.
     void render(float* left, float* right, int frames);
 
-    // Only once render() is no longer called: ends every play as aborted and silences the synthesizer.
+    // Only once render() is no longer called: ends every play as aborted (the ends not heard yet are
+    // told at once, the texts not heard are dropped) and silences the synthesizer.
     void abort();
 
   private:
@@ -90,6 +97,13 @@ class Sequencer {
         std::optional<std::int64_t> ringOut;
         std::function<void()> ringOutDone;
     };
+    // A text reached or a play's end, told once the output frame it falls on has been heard.
+    struct Held {
+        std::int64_t frame;
+        std::uint64_t playId;
+        std::optional<SongText> text;  // none: the play's end
+        std::uint32_t outcome = 0;
+    };
 
     [[nodiscard]] Controls takeControls();
     void publish();
@@ -99,6 +113,7 @@ class Sequencer {
     [[nodiscard]] bool loopSeamAhead() const;
     [[nodiscard]] int framesToNextBoundary(int frames) const;
     void reportTexts(double upToMilliseconds, bool inclusive);
+    void tellHeard();
     bool startPlayer();
     void finish(std::uint32_t outcome);
     void stopPlayer();
@@ -112,6 +127,7 @@ class Sequencer {
     std::shared_ptr<const MidiSong> song_;
     Finished finished_;
     TextReached textReached_;
+    const int latencyFrames_;
 
     mutable std::mutex mutex_;
     Controls controls_;  // guarded by mutex_
@@ -133,6 +149,8 @@ class Sequencer {
     std::optional<std::int64_t> ringOutLeft_;
     std::function<void()> ringOutDone_;
     bool ringOutOver_ = false;
+    std::int64_t rendered_ = 0;  // output frames rendered so far
+    std::deque<Held> held_;
     fluid_player_t* player_ = nullptr;
 };
 

@@ -126,7 +126,8 @@ class SequencerService final : public Service {
             [this, deviceId](std::uint64_t playId, std::uint32_t outcome) {
                 relay_.post(playId, outcome, deviceId);
             },
-            [this](std::uint64_t playId, const SongText& text) { relay_.postText(playId, text); });
+            [this](std::uint64_t playId, const SongText& text) { relay_.postText(playId, text); },
+            output_.latencyFrames());
         Sequencer* sequencer = device.sequencer.get();
         device.stream = output_.start(
             Synthesizer::kSampleRate,

@@ -53,7 +53,7 @@ Error renderToWave(const RenderRequest& request) {
     bool rung = false;
     Sequencer sequencer(
         *synthesizer, song, [&ended](std::uint64_t, std::uint32_t) { ended = true; },
-        [](std::uint64_t, const SongText&) {});
+        [](std::uint64_t, const SongText&) {}, 0);
     sequencer.setTempo(request.tempoPercent / 100.0);
     sequencer.setVolume(request.volumePercent / 100.0, 0);
     sequencer.submit(plan.request);

@@ -1,6 +1,6 @@
 // Figures for the play's controls: how many frames pass between a command and its effect at the
-// output (pulled in the real output's periods, so the latency adds at most one period to the
-// sound server's buffer), what a restart of the same file costs, and how fast a render to a WAV
+// output (pulled in the real output's periods: a command waits for the next one, then behind what
+// the sound server holds), what a restart of the same file costs, and how fast a render to a WAV
 // file runs against real time.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,10 @@ namespace {
 
 using mci::bench::failIfNot;
 
-constexpr int kPeriodFrames = 2048;  // fluid_audio_output's
+constexpr int kPeriodFrames = 512;  // fluid_audio_output's
+// What PulseAudio held behind a period of 512 frames at most: 8.7 ms of buffer and 2.5 ms of the
+// sink's (output_period_figures.py).
+constexpr int kServerHeldFrames = 494;
 constexpr int kRate = 44100;
 const std::string kSong = MCI_BENCH_MUSIC;
 
@@ -88,8 +91,8 @@ void BM_ControlLatency(benchmark::State& state) {
         worst = std::max(worst, frame);
     }
     state.counters["effect_frame_in_next_period"] = worst;
-    // A command waits for the next period the output pulls, then for the periods the output holds.
-    state.counters["latency_ms_worst"] = 1000.0 * (worst + 3 * kPeriodFrames) / kRate;
+    // A command waits at most a period for the next render, then behind what the server holds.
+    state.counters["latency_ms_worst"] = 1000.0 * (kPeriodFrames + worst + kServerHeldFrames) / kRate;
     state.SetLabel("periods of " + std::to_string(kPeriodFrames) + " frames");
 }
 BENCHMARK(BM_ControlLatency)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(20)->UseRealTime();

@@ -190,8 +190,8 @@ void BM_PlaybackCost(benchmark::State& state) {
 BENCHMARK(BM_PlaybackCost)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A play deep in a song of many program changes: the seek replays every change before the start.
-// Rendered offline, so the figure is the processor time of the first output period (2048 frames,
-// 46 ms of sound), which a real output must fill within those 46 ms; anything beyond delays the
+// Rendered offline, so the figure is the processor time of the first output period (512 frames,
+// 11.6 ms of sound), which a real output must fill within those 11.6 ms; anything beyond delays the
 // start. The late_ms counter is that delay.
 void BM_DeepStartFirstPeriod(benchmark::State& state) {
     QTemporaryDir folder;
@@ -199,7 +199,7 @@ void BM_DeepStartFirstPeriod(benchmark::State& state) {
     mci::testing::writeFile(song, programSwitches());
     mci::testing::OfflineAudioOutput output;
     const std::unique_ptr<mci::Service> service = mci::createSequencerService(output);
-    constexpr int kPeriod = 2048;
+    constexpr int kPeriod = 512;  // fluid_audio_output's
     double late = 0;
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();

@@ -13,6 +13,9 @@ class OfflineAudioOutput final : public AudioOutput {
     void refuseStreams(bool refuse) { refusing_ = refuse; }
 
     std::unique_ptr<AudioStream> start(int sampleRate, RenderFunction render) override;
+    // What the output claims to hold behind each render, as a real one would (none by default).
+    void setLatencyFrames(int frames) { latencyFrames_ = frames; }
+    [[nodiscard]] int latencyFrames() const override { return latencyFrames_; }
 
     [[nodiscard]] bool streaming() const { return static_cast<bool>(render_); }
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
@@ -25,6 +28,7 @@ class OfflineAudioOutput final : public AudioOutput {
     class Stream;
     bool refusing_ = false;
     int sampleRate_ = 0;
+    int latencyFrames_ = 0;
     RenderFunction render_;
 };
 

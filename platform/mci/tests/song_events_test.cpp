@@ -180,32 +180,61 @@ TEST_F(SongEventsTest, TextsArriveAsTheSongReachesThem) {
         {Kind::Lyric, "la", 2000, 750},
         {Kind::Marker, "loopEnd", 3000, 1250},
     };
-    const std::pair<std::string, const std::vector<ExpectedText>*> cases[] = {
-        {"from 0 loops 2", &looping}, {"from 500 to 3100", &fast},  // at 200 %
+    struct TextCase {
+        std::string range;
+        int tempoPercent;
+        double latency;  // milliseconds the output holds behind each render
+        const std::vector<ExpectedText>* expected;
+        double end;  // milliseconds of output to the play's end
     };
-    for (const auto& [range, expected] : cases) {
-        SCOPED_TRACE(range);
+    const TextCase cases[] = {
+        {"from 0 loops 2", 100, 0, &looping, 6000},
+        {"from 500 to 3100", 200, 0, &fast, 1300},
+        // Told as the speaker sounds them, not as they are rendered; the end after the last.
+        {"from 0 loops 2", 100, 80, &looping, 6000},
+        {"from 500 to 3100", 200, 80, &fast, 1300},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.range + " latency " + std::to_string(c.latency));
+        output.setLatencyFrames(static_cast<int>(framesAt(c.latency)));
         open(markedPath);
-        if (expected == &fast) {
-            ASSERT_EQ(send("set " + markedPath + " tempo to 200"), 0U);
-        }
+        ASSERT_EQ(send("set " + markedPath + " tempo to " + std::to_string(c.tempoPercent)), 0U);
         window.texts.clear();
+        window.received.clear();
         const std::int64_t start = clock;
-        ASSERT_EQ(send("play " + markedPath + " " + range + " notify", &window), 0U);
+        ASSERT_EQ(send("play " + markedPath + " " + c.range + " notify", &window), 0U);
         render(6500);
-        ASSERT_EQ(window.texts.size(), expected->size());
-        for (std::size_t i = 0; i < expected->size(); ++i) {
+        ASSERT_EQ(window.texts.size(), c.expected->size());
+        for (std::size_t i = 0; i < c.expected->size(); ++i) {
             SCOPED_TRACE(i);
-            const ExpectedText& want = (*expected)[i];
+            const ExpectedText& want = (*c.expected)[i];
             const NotifyWindow::ReceivedText& got = window.texts[i];
             EXPECT_EQ(got.kind, want.kind);
             EXPECT_EQ(got.text, want.text);
             EXPECT_EQ(got.milliseconds, want.milliseconds);
-            EXPECT_NEAR(static_cast<double>(got.frame - start), static_cast<double>(framesAt(want.heardAt)),
+            EXPECT_NEAR(static_cast<double>(got.frame - start),
+                        static_cast<double>(framesAt(want.heardAt + c.latency)),
                         static_cast<double>(framesAt(5)));
         }
+        ASSERT_EQ(window.received.size(), 1U);
+        EXPECT_NEAR(static_cast<double>(window.received[0].frame - start),
+                    static_cast<double>(framesAt(c.end + c.latency)), static_cast<double>(framesAt(5)));
         ASSERT_EQ(send("close " + markedPath), 0U);
     }
+}
+
+TEST_F(SongEventsTest, ACloseBeforeTheEndIsHeardTellsTheEndAndDropsTheTextsNotHeard) {
+    output.setLatencyFrames(static_cast<int>(framesAt(300)));
+    open(markedPath);
+    ASSERT_EQ(send("play " + markedPath + " from 1800 to 2100 notify", &window), 0U);
+    render(350);  // the end is rendered, the text at 2000 ms not heard yet
+    EXPECT_TRUE(window.texts.empty());
+    EXPECT_TRUE(window.received.empty());
+    ASSERT_EQ(send("close " + markedPath), 0U);
+    deliverEvents();
+    EXPECT_TRUE(window.texts.empty());
+    ASSERT_EQ(window.received.size(), 1U);
+    EXPECT_EQ(window.received[0].outcome, kNotifySuccessful);
 }
 
 // One long string note to the end of the song (1000 ms): its release rings after the end.
