@@ -521,11 +521,9 @@ std::int32_t sonarello_set_sound_font(const char* path) {
         return setLastError(SONARELLO_E_INVALID_ARGUMENT,
                             "no SoundFont path (\"\" goes back to the usual order)");
     }
+    // Fails off the instance thread, so what follows runs on it.
     if (const std::int32_t code = ensureApplication(); code != SONARELLO_OK) {
         return code;
-    }
-    if (!onInstanceThread()) {
-        return setLastError(SONARELLO_E_WRONG_THREAD, "called outside the thread of the instances");
     }
     Instances& all = instances();
     all.processSoundFont = QString::fromUtf8(path);

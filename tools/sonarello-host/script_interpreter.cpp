@@ -510,16 +510,22 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::resume(const Tokens
     return playback(sonarello::dispid::kResume, MemberKind::Method, {});
 }
 
-std::optional<ScriptInterpreter::Failure> ScriptInterpreter::position(const Tokens& tokens) {
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::printNumber(const Tokens& tokens,
+                                                                         components::DispId dispId,
+                                                                         const QString& word) {
     if (tokens.size() != 1) {
-        return Failure{QStringLiteral("usage: position")};
+        return Failure{QStringLiteral("usage: %1").arg(word)};
     }
     Variant value;
-    if (auto failure = playback(sonarello::dispid::kPosition, MemberKind::PropertyGet, {}, &value)) {
+    if (auto failure = playback(dispId, MemberKind::PropertyGet, {}, &value)) {
         return failure;
     }
-    output_(QStringLiteral("position %1").arg(value.toInt32()));
+    output_(QStringLiteral("%1 %2").arg(word).arg(value.toInt32()));
     return std::nullopt;
+}
+
+std::optional<ScriptInterpreter::Failure> ScriptInterpreter::position(const Tokens& tokens) {
+    return printNumber(tokens, sonarello::dispid::kPosition, QStringLiteral("position"));
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::seek(const Tokens& tokens) {
@@ -530,15 +536,7 @@ std::optional<ScriptInterpreter::Failure> ScriptInterpreter::seek(const Tokens& 
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::length(const Tokens& tokens) {
-    if (tokens.size() != 1) {
-        return Failure{QStringLiteral("usage: length")};
-    }
-    Variant value;
-    if (auto failure = playback(sonarello::dispid::kLength, MemberKind::PropertyGet, {}, &value)) {
-        return failure;
-    }
-    output_(QStringLiteral("length %1").arg(value.toInt32()));
-    return std::nullopt;
+    return printNumber(tokens, sonarello::dispid::kLength, QStringLiteral("length"));
 }
 
 std::optional<ScriptInterpreter::Failure> ScriptInterpreter::volume(const Tokens& tokens) {

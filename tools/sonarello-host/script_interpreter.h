@@ -103,6 +103,8 @@ class ScriptInterpreter {
     // Runs a member of the control's playback interface (3.2); its value in `value`.
     std::optional<Failure> playback(components::DispId dispId, components::MemberKind kind,
                                     components::Arguments args, components::Variant* value = nullptr);
+    // A 32-bit get of the playback interface, printed as "WORD MS" (the commands position, length).
+    std::optional<Failure> printNumber(const Tokens& tokens, components::DispId dispId, const QString& word);
     // The child `name` of the open page, of type T; nullptr with `reason` set when there is none.
     template <typename T>
     T* pageChild(const QString& name, QString& reason) const;

@@ -9,7 +9,7 @@ namespace sonarello_play {
 enum class Key { Space, Left, Right, Quit };
 
 // The terminal on standard input, read key by key without echo while this lives; its own settings
-// come back when it goes (and on a signal's exit, through restore()).
+// come back when it goes. SIGINT and SIGTERM only end the play loop, so they come back then too.
 class KeyReader {
   public:
     KeyReader();

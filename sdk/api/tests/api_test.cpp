@@ -78,6 +78,16 @@ class Api : public ::testing::Test {
     }
     void TearDown() override { sonarello_destroy(player); }
 
+    // MidiPlay of a missing file on `player`, heard by `heard`: the instance owns a failed song
+    // until its MidiStop.
+    void playAMissingFile(Heard& heard) const {
+        ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
+        const sonarello_value missing = text("/nonexistent-folder/missing.mid");
+        ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
+        ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
+        ASSERT_EQ(heard.name, "MidiError");
+    }
+
     sonarello_player* player = nullptr;
 };
 
@@ -396,11 +406,7 @@ TEST_F(Api, AFailedRepeatAfterDestroyReachesNoCallback) {
 // leaves that play's end with the first: its window still takes the notice and it hears Completed.
 TEST_F(Api, ASecondInstanceLeavesTheFirstOnesCompleted) {
     Heard heard;
-    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
-    const sonarello_value missing = text("/nonexistent-folder/missing.mid");
-    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
-    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
-    ASSERT_EQ(heard.name, "MidiError");
+    ASSERT_NO_FATAL_FAILURE(playAMissingFile(heard));
 
     sonarello_player* second = nullptr;
     ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &second), SONARELLO_OK);
@@ -647,11 +653,7 @@ TEST_F(Api, PlaybackArgumentErrorsNameTheirRange) {
 
 TEST_F(Api, PlaybackControlsRefuseAnotherInstancesSong) {
     Heard heard;
-    ASSERT_EQ(sonarello_set_event_callback(player, hear, &heard), SONARELLO_OK);
-    const sonarello_value missing = text("/nonexistent-folder/missing.mid");
-    ASSERT_EQ(sonarello_put(player, SONARELLO_DISPID_FILENAME, &missing), SONARELLO_OK);
-    ASSERT_EQ(sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr), SONARELLO_OK);
-    ASSERT_EQ(heard.name, "MidiError");  // its song, failed, until its MidiStop
+    ASSERT_NO_FATAL_FAILURE(playAMissingFile(heard));  // its song, failed, until its MidiStop
 
     sonarello_player* other = nullptr;
     ASSERT_EQ(sonarello_create(SONARELLO_PROG_ID, "", &other), SONARELLO_OK);

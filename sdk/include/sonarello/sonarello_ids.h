@@ -36,10 +36,7 @@ inline constexpr std::int32_t kMidiStop = SONARELLO_DISPID_MIDISTOP;
 inline constexpr std::int32_t kRaiseCompleted = SONARELLO_DISPID_RAISECOMPLETED;
 inline constexpr std::int32_t kRaiseError = SONARELLO_DISPID_RAISEERROR;
 inline constexpr std::int32_t kAbout = SONARELLO_DISPID_ABOUT;
-}  // namespace dispid
-
 // Members of _SonarelloPlayback (3.2). Frozen as those of _Sonarello are.
-namespace dispid {
 inline constexpr std::int32_t kPosition = SONARELLO_DISPID_POSITION;
 inline constexpr std::int32_t kLength = SONARELLO_DISPID_LENGTH;
 inline constexpr std::int32_t kVolume = SONARELLO_DISPID_VOLUME;

@@ -408,6 +408,12 @@ class Player:
     # on another Player's song they raise SonarelloError (SONARELLO_E_FAILED), as a value out of
     # range does (SONARELLO_E_INVALID_ARGUMENT). Volume, tempo and loops are kept for the next
     # MidiPlay too; position is 0 while nothing of this Player plays.
+    def _int32_out(self, function) -> int:
+        """The 32-bit number a C function of this Player gives through its pointer."""
+        number = ctypes.c_int32()
+        _check(function(self._handle, ctypes.byref(number)))
+        return number.value
+
     def pause(self) -> None:
         """Pauses the song."""
         _check(_lib.sonarello_pause(self._handle))
@@ -419,9 +425,7 @@ class Player:
     @property
     def position(self) -> int:
         """The milliseconds the song has reached, playing or paused."""
-        ms = ctypes.c_int32()
-        _check(_lib.sonarello_position(self._handle, ctypes.byref(ms)))
-        return ms.value
+        return self._int32_out(_lib.sonarello_position)
 
     def seek(self, ms: int) -> None:
         """Moves the song to `ms` milliseconds."""
@@ -430,9 +434,7 @@ class Player:
     @property
     def length(self) -> int:
         """The length of FileName's song in milliseconds, read from the file without playing it."""
-        ms = ctypes.c_int32()
-        _check(_lib.sonarello_length(self._handle, ctypes.byref(ms)))
-        return ms.value
+        return self._int32_out(_lib.sonarello_length)
 
     def set_volume(self, percent: int, fade_ms: int = 0) -> None:
         """Volume `percent` (0 to 100), reached over `fade_ms` milliseconds."""

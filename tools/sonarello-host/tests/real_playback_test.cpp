@@ -82,6 +82,17 @@ int audibleMilliseconds(const QString& path) {
     return audible;
 }
 
+using HostLines = std::vector<std::pair<QString, qint64>>;
+
+// The host's output lines without their times.
+QStringList textsOf(const HostLines& lines) {
+    QStringList texts;
+    for (const auto& line : lines) {
+        texts << line.first;
+    }
+    return texts;
+}
+
 class RealPlayback : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -130,11 +141,29 @@ class RealPlayback : public ::testing::Test {
         }
     }
 
-    // Stops the recording and gives its RMS.
-    double recordedRms() {
+    // Stops the recording; the WAV file it wrote.
+    QString stopRecording() {
         recorder.terminate();
         recorder.waitForFinished(5000);
-        return rmsOfWav(dir.filePath(QStringLiteral("out.wav")));
+        return dir.filePath(QStringLiteral("out.wav"));
+    }
+
+    // Stops the recording and gives its RMS.
+    double recordedRms() { return rmsOfWav(stopRecording()); }
+
+    // Banks for the choice of SoundFont: one that sounds only an organ, one that never reads, and
+    // Debian's default.
+    struct Banks {
+        QString organOnly;
+        QString broken;
+        QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    };
+    Banks writeBanks() const {
+        Banks banks{dir.filePath(QStringLiteral("organ-only.sf2")),
+                    dir.filePath(QStringLiteral("broken.sf2"))};
+        mci::testing::writeFile(banks.organOnly.toStdString(), mci::testing::organOnlyBank());
+        mci::testing::writeFile(banks.broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+        return banks;
     }
 
     static bool waitForFile(const QString& path) {
@@ -150,12 +179,12 @@ class RealPlayback : public ::testing::Test {
     }
 
     // Runs the script; each output line with the milliseconds since the start at which it came.
-    std::vector<std::pair<QString, qint64>> runHost(const QString& script) {
+    HostLines runHost(const QString& script) {
         QProcess host;
         host.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
-        std::vector<std::pair<QString, qint64>> lines;
+        HostLines lines;
         QObject::connect(&host, &QProcess::readyReadStandardOutput, [&] {
             while (host.canReadLine()) {
                 lines.emplace_back(QString::fromUtf8(host.readLine()).trimmed(), clock.elapsed());
@@ -203,10 +232,7 @@ TEST_F(RealPlayback, PlaysRepeatsCompletesAndReportsAMissingFile) {
                                               "wait MidiError 5000\n"
                                               "destroy\n")
                                    .arg(settings, song, dir.filePath(QStringLiteral("missing.mid"))));
-    QStringList texts;
-    for (const auto& line : lines) {
-        texts << line.first;
-    }
+    const QStringList texts = textsOf(lines);
     ASSERT_EQ(texts.size(), 9) << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts[0], QStringLiteral("changed Filename"));
     EXPECT_EQ(texts[1], QStringLiteral("result 0x60030005 = 0"));
@@ -248,10 +274,7 @@ TEST_F(RealPlayback, ThePropertyPagePreviewsATypedFileAndAppliesIt) {
                                               "page-close\n"
                                               "destroy\n")
                                    .arg(song));
-    QStringList texts;
-    for (const auto& line : lines) {
-        texts << line.first;
-    }
+    const QStringList texts = textsOf(lines);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("value cmdPreview = \"&Stop Preview\""),
                                   QStringLiteral("changed Filename"),
                                   QStringLiteral("value FileName = \"%1\"").arg(song)}));
@@ -281,18 +304,14 @@ TEST_F(RealPlayback, TheHostsSongPlaysOnAndCompletesThroughThePropertyPage) {
                                               "wait Completed 20000\n"
                                               "destroy\n")
                                    .arg(song));
-    QStringList texts;
-    for (const auto& line : lines) {
-        texts << line.first;
-    }
+    const QStringList texts = textsOf(lines);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("changed Filename"), QStringLiteral("result MidiPlay = 0"),
                                   QStringLiteral("event Completed")}));
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_GE(lines[2].second, kSongMilliseconds - kOutputBufferMilliseconds);
 
-    recordedRms();
-    const int heard = audibleMilliseconds(dir.filePath(QStringLiteral("out.wav")));
+    const int heard = audibleMilliseconds(stopRecording());
     std::printf("song %d ms; heard %d ms; Completed %lld ms after MidiPlay returned\n", kSongMilliseconds,
                 heard, static_cast<long long>(lines[2].second - lines[1].second));
     EXPECT_GE(heard, kSongMilliseconds - 300) << "the song stopped when the page closed";
@@ -324,10 +343,7 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
                                                   "destroy\n")
                                        .arg(path));
         environment.remove(QStringLiteral("SONARELLO_SOUNDFONT"));
-        QStringList texts;
-        for (const auto& line : lines) {
-            texts << line.first;
-        }
+        const QStringList texts = textsOf(lines);
         ASSERT_EQ(texts.size(), 10) << texts.join(u'\n').toStdString();
         const QStringList expected{
             QStringLiteral("changed Filename"),    QStringLiteral("result MidiPlay = 0"),
@@ -362,11 +378,7 @@ TEST_F(RealPlayback, SongsThatSoundNothingPlayTheirSilenceToTheEnd) {
 TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
     const QString song = dir.filePath(QStringLiteral("song.mid"));
     writeSong(song);
-    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
-    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
-    const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
-    mci::testing::writeFile(broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
-    const QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    const auto [organOnly, broken, debian] = writeBanks();
     const std::pair<QString, QString> cases[] = {{QString(), debian},
                                                  {organOnly, organOnly},
                                                  {broken, debian},
@@ -382,10 +394,7 @@ TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
                                                   "call MidiStop\n"
                                                   "destroy\n")
                                        .arg(song));
-        QStringList texts;
-        for (const auto& line : lines) {
-            texts << line.first;
-        }
+        const QStringList texts = textsOf(lines);
         EXPECT_EQ(texts, (QStringList{QStringLiteral("soundfont none"), QStringLiteral("changed Filename"),
                                       QStringLiteral("result MidiPlay = 0"),
                                       QStringLiteral("soundfont \"%1\"").arg(used),
@@ -399,11 +408,7 @@ TEST_F(RealPlayback, SaysWhichBankTheControlPlaysOn) {
 TEST_F(RealPlayback, TheProcessesBankComesFirst) {
     const QString song = dir.filePath(QStringLiteral("song.mid"));
     writeSong(song);
-    const QString organOnly = dir.filePath(QStringLiteral("organ-only.sf2"));
-    mci::testing::writeFile(organOnly.toStdString(), mci::testing::organOnlyBank());
-    const QString broken = dir.filePath(QStringLiteral("broken.sf2"));
-    mci::testing::writeFile(broken.toStdString(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
-    const QString debian = QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    const auto [organOnly, broken, debian] = writeBanks();
     environment.insert(QStringLiteral("SONARELLO_SOUNDFONT"), debian);
     const std::pair<QString, QString> cases[] = {
         {organOnly, organOnly}, {broken, debian}, {QString(), debian}};
@@ -416,10 +421,7 @@ TEST_F(RealPlayback, TheProcessesBankComesFirst) {
                                                   "soundfont\n"
                                                   "call MidiStop\n")
                                        .arg(chosen, song));
-        QStringList texts;
-        for (const auto& line : lines) {
-            texts << line.first;
-        }
+        const QStringList texts = textsOf(lines);
         EXPECT_EQ(texts,
                   (QStringList{QStringLiteral("changed Filename"), QStringLiteral("result MidiPlay = 0"),
                                QStringLiteral("soundfont \"%1\"").arg(used),

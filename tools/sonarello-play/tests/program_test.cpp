@@ -72,9 +72,6 @@ TEST_F(PlayProgram, RendersTheSongToAWaveFileOfItsLength) {
         QFile::remove(path("out.wav"));
         const Ran ran =
             runPlay(QStringList{path("song.mid"), QStringLiteral("--render"), path("out.wav")} + c.extra);
-        if (ran.err.contains(QStringLiteral("The command is not recognized"))) {
-            GTEST_SKIP() << "this build's engine renders no WAV yet: " << ran.err.toStdString();
-        }
         ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
         EXPECT_TRUE(ran.out.contains(QStringLiteral("rendered "))) << ran.out.toStdString();
         QFile wav(path("out.wav"));
