@@ -291,7 +291,7 @@ atexit.register(_destroy_queued)
 
 @dataclass
 class Event:
-    """One event: its number (EVENT_MIDIERROR, EVENT_COMPLETED), name and arguments. In an
+    """One event: its number (EVENT_MIDIERROR, EVENT_COMPLETED, EVENT_TEXT), name and arguments. In an
     on_event handler the arguments may be changed: MidiError's are by reference."""
 
     id: int
