@@ -55,6 +55,10 @@ function(tavoliere_add_gtest name)
     # One value per property: a list value would be split into property names on the way.
     PROPERTIES ${environment} TIMEOUT ${ARG_TIMEOUT})
 
+  # Once per run of the test command: the optimised build's, where it costs a sixth of the sanitizer's.
+  if(TAVOLIERE_SANITIZE)
+    return()
+  endif()
   set(filter)
   if(ARG_WHOLE_EXCLUDE)
     list(JOIN ARG_WHOLE_EXCLUDE ":" excluded)
