@@ -69,6 +69,9 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     if (options.file.empty()) {
         return {std::nullopt, false, "no MIDI file named"};
     }
+    if (options.loops == 0 && options.renderTo) {
+        return {std::nullopt, false, "--loops 0 plays without end, so it cannot --render"};
+    }
     return {options, false, {}};
 }
 

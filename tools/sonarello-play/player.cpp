@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "progress.h"
 #include "terminal.h"
@@ -53,28 +54,49 @@ struct Refusal {
     int exitCode = kExitRefused;
 };
 
-// The command line's values on the instance; the reason when one is refused.
-std::optional<Refusal> apply(sonarello_player* player, const Options& options) {
-    const sonarello_value name{SONARELLO_TEXT, 0, options.file.c_str()};
-    if (sonarello_put(player, SONARELLO_DISPID_FILENAME, &name) != SONARELLO_OK) {
-        return Refusal{sonarello_last_error()};
+std::optional<std::int32_t> lengthOf(sonarello_player* player) {
+    std::int32_t ms = 0;
+    return sonarello_length(player, &ms) == SONARELLO_OK ? std::optional(ms) : std::nullopt;
+}
+
+// The part of FileName's song the command line asks for, checked against its length.
+std::variant<PlayRange, Refusal> rangeOf(sonarello_player* player, const Options& options) {
+    const std::optional<std::int32_t> length = lengthOf(player);
+    if (!options.from && !options.to) {
+        return PlayRange{0, length};
     }
-    // PlayTo names the range's end; --from alone plays to the length.
-    std::int32_t length = 0;
-    const bool ranged = options.from.has_value() || options.to.has_value();
-    if (ranged && !options.to && sonarello_length(player, &length) != SONARELLO_OK) {
-        return Refusal{
-            options.file + ": --from without --to needs the song's length: " + sonarello_last_error(),
-            kExitFailed};
+    if (!length) {
+        return Refusal{options.file + ": --from and --to need the song's length: " + sonarello_last_error(),
+                       kExitFailed};
     }
-    const std::pair<std::int32_t, std::optional<std::int32_t>> range[] = {
-        {SONARELLO_DISPID_PLAYFROM, ranged ? std::optional(options.from.value_or(0)) : std::nullopt},
-        {SONARELLO_DISPID_PLAYTO, ranged ? std::optional(options.to.value_or(length)) : std::nullopt},
+    const PlayRange range{options.from.value_or(0), options.to.value_or(*length)};
+    const auto outside = [&](const char* option, std::int32_t value) {
+        return Refusal{std::string(option) + " " + std::to_string(value) + " is outside " + options.file +
+                       ", which is " + std::to_string(*length) + " ms (" + clockText(length) + ") long"};
     };
-    for (const auto& [dispid, value] : range) {
-        const sonarello_value number{SONARELLO_INT32, value.value_or(0), nullptr};
-        if (value && sonarello_put(player, dispid, &number) != SONARELLO_OK) {
-            return Refusal{sonarello_last_error()};
+    if (range.from < 0 || range.from >= *length) {
+        return outside("--from", range.from);
+    }
+    if (*range.to > *length) {
+        return outside("--to", *range.to);
+    }
+    if (*range.to <= range.from) {
+        return Refusal{"--to " + std::to_string(*range.to) + " must come after --from " +
+                       std::to_string(range.from)};
+    }
+    return range;
+}
+
+// The command line's values on the instance; the reason when one is refused.
+std::optional<Refusal> apply(sonarello_player* player, const Options& options, const PlayRange& range) {
+    // PlayTo names the range's end; --from alone plays to the length.
+    if (options.from || options.to) {
+        for (const auto& [dispid, value] : {std::pair{SONARELLO_DISPID_PLAYFROM, range.from},
+                                            std::pair{SONARELLO_DISPID_PLAYTO, range.to.value_or(0)}}) {
+            const sonarello_value number{SONARELLO_INT32, value, nullptr};
+            if (sonarello_put(player, dispid, &number) != SONARELLO_OK) {
+                return Refusal{sonarello_last_error()};
+            }
         }
     }
     if ((options.loops && sonarello_set_loops(player, *options.loops) != SONARELLO_OK) ||
@@ -88,15 +110,15 @@ std::optional<Refusal> apply(sonarello_player* player, const Options& options) {
 // What the play shows: one line redrawn in place on a terminal, plain lines elsewhere.
 class Display {
   public:
-    explicit Display(bool terminal) : terminal_(terminal) {}
+    Display(bool terminal, const PlayRange& range) : terminal_(terminal), range_(range) {}
 
-    void progress(std::optional<std::int32_t> position, std::optional<std::int32_t> length, bool paused) {
+    void progress(std::optional<std::int32_t> position, bool paused) {
         if (terminal_) {
-            std::printf("\r%s\x1b[K", progressLine(position, length, paused, kBarWidth).c_str());
+            std::printf("\r%s\x1b[K", progressLine(position, range_, paused, kBarWidth).c_str());
             drawn_ = true;
-        } else if (position && *position / 1000 != lastSecond_) {
-            lastSecond_ = *position / 1000;
-            std::printf("%s / %s\n", clockText(position).c_str(), clockText(length).c_str());
+        } else if (position && std::max(0, *position - range_.from) / 1000 != lastSecond_) {
+            lastSecond_ = std::max(0, *position - range_.from) / 1000;
+            std::printf("%s\n", rangeClock(position, range_).c_str());
         }
         std::fflush(stdout);
     }
@@ -114,6 +136,7 @@ class Display {
 
   private:
     bool terminal_;
+    PlayRange range_;
     bool drawn_ = false;
     std::int32_t lastSecond_ = -1;
 };
@@ -124,7 +147,7 @@ std::optional<std::int32_t> positionOf(sonarello_player* player) {
 }
 
 // A key's step; false for quit.
-bool onKey(Key key, sonarello_player* player, std::optional<std::int32_t> length, bool& paused) {
+bool onKey(Key key, sonarello_player* player, const PlayRange& range, bool& paused) {
     switch (key) {
         case Key::Space:
             if ((paused ? sonarello_resume(player) : sonarello_pause(player)) == SONARELLO_OK) {
@@ -134,9 +157,9 @@ bool onKey(Key key, sonarello_player* player, std::optional<std::int32_t> length
         case Key::Left:
         case Key::Right: {
             const std::int32_t at = positionOf(player).value_or(0);
-            std::int32_t to = key == Key::Left ? std::max(0, at - kSeekStep) : at + kSeekStep;
-            if (length) {
-                to = std::min(to, *length);
+            std::int32_t to = key == Key::Left ? std::max(range.from, at - kSeekStep) : at + kSeekStep;
+            if (range.to) {
+                to = std::min(to, *range.to);
             }
             sonarello_seek(player, to);
             return true;
@@ -147,17 +170,14 @@ bool onKey(Key key, sonarello_player* player, std::optional<std::int32_t> length
     return false;
 }
 
-int play(sonarello_player* player, const Options& options) {
+int play(sonarello_player* player, const Options& options, const PlayRange& range) {
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     std::optional<KeyReader> keys;
     if (terminal && ::isatty(STDIN_FILENO) == 1) {
         keys.emplace();
     }
-    std::int32_t ms = 0;
-    const std::optional<std::int32_t> length =
-        sonarello_length(player, &ms) == SONARELLO_OK ? std::optional(ms) : std::nullopt;
-    Display display(terminal);
-    display.line("playing " + options.file + " (" + clockText(length) + ")");
+    Display display(terminal, range);
+    display.line("playing " + options.file + " (" + clockText(lengthOf(player)) + ")");
     sonarello_set_text_events(player, 1);
     sonarello_call(player, SONARELLO_DISPID_MIDIPLAY, nullptr, 0, nullptr);
     bool paused = false;
@@ -166,7 +186,8 @@ int play(sonarello_player* player, const Options& options) {
         sonarello_event event{};
         const std::int32_t waited = sonarello_wait_event(player, kTurnMs, &event);
         if (waited == SONARELLO_OK && event.id == SONARELLO_EVENT_COMPLETED) {
-            display.progress(length, length, false);
+            // Nothing plays any more, so the position reads 0: the range's end is where it stopped.
+            display.progress(range.to, false);
             display.line("completed");
             return 0;
         }
@@ -182,9 +203,9 @@ int play(sonarello_player* player, const Options& options) {
         if (waited != SONARELLO_OK && waited != SONARELLO_E_TIMEOUT) {
             return failure(sonarello_last_error());
         }
-        display.progress(positionOf(player), length, paused);
+        display.progress(positionOf(player), paused);
         if (const std::optional<Key> key = keys ? keys->next(kTurnMs) : std::nullopt;
-            key && !onKey(*key, player, length, paused)) {
+            key && !onKey(*key, player, range, paused)) {
             sonarello_call(player, SONARELLO_DISPID_MIDISTOP, nullptr, 0, nullptr);
             display.endProgress();
             return 0;
@@ -207,7 +228,16 @@ int run(const Options& options) {
     if (!instance.created()) {
         return failure(sonarello_last_error());
     }
-    if (const std::optional<Refusal> refused = apply(instance.get(), options)) {
+    const sonarello_value name{SONARELLO_TEXT, 0, options.file.c_str()};
+    if (sonarello_put(instance.get(), SONARELLO_DISPID_FILENAME, &name) != SONARELLO_OK) {
+        return failure(sonarello_last_error(), kExitRefused);
+    }
+    const std::variant<PlayRange, Refusal> checked = rangeOf(instance.get(), options);
+    if (const auto* refused = std::get_if<Refusal>(&checked)) {
+        return failure(refused->reason, refused->exitCode);
+    }
+    const auto& range = std::get<PlayRange>(checked);
+    if (const std::optional<Refusal> refused = apply(instance.get(), options, range)) {
         return failure(refused->reason, refused->exitCode);
     }
     if (options.renderTo) {
@@ -217,7 +247,7 @@ int run(const Options& options) {
         std::printf("rendered %s to %s\n", options.file.c_str(), options.renderTo->c_str());
         return 0;
     }
-    return play(instance.get(), options);
+    return play(instance.get(), options, range);
 }
 
 }  // namespace sonarello_play

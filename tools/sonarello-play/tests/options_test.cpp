@@ -34,6 +34,8 @@ TEST(PlayOptions, RefusesWhatItCannotRead) {
         {{"a.mid", "--loops", "many"}, "--loops needs a whole number"},
         {{"a.mid", "--render"}, "--render needs a WAV file name"},
         {{"a.mid", "--speed", "2"}, "unknown option --speed"},
+        {{"a.mid", "--render", "a.wav", "--loops", "0"},
+         "--loops 0 plays without end, so it cannot --render"},
     };
     for (const auto& c : cases) {
         const Parsed parsed = parseOptions(c.args);
@@ -41,6 +43,7 @@ TEST(PlayOptions, RefusesWhatItCannotRead) {
         EXPECT_EQ(parsed.error, c.error);
     }
     EXPECT_TRUE(parseOptions({"--help"}).help);
+    EXPECT_TRUE(parseOptions({"a.mid", "--loops", "0"}).options) << "without end is for playing";
 }
 
 }  // namespace

@@ -116,8 +116,22 @@ TEST_F(PlayProgram, ABadFileOrValueEndsWithItsReasonAndExitCode) {
          "sonarello-play: Tempo must be 25 to 400 (percent), got 1000"},
         {{path("song.mid"), QStringLiteral("--loops"), QStringLiteral("0"), QStringLiteral("--render"),
           path("out.wav")},
-         1,
-         "sonarello-play: %1: Render needs a finite Loops: 0 plays without end"},
+         2,
+         "sonarello-play: --loops 0 plays without end, so it cannot --render\nusage: sonarello-play FILE"},
+        {{path("song.mid"), QStringLiteral("--from"), QStringLiteral("99999")},
+         2,
+         "sonarello-play: --from 99999 is outside %1, which is 2000 ms (0:02) long"},
+        {{path("song.mid"), QStringLiteral("--from"), QStringLiteral("-1")},
+         2,
+         "sonarello-play: --from -1 is outside %1, which is 2000 ms (0:02) long"},
+        {{path("song.mid"), QStringLiteral("--from"), QStringLiteral("500"), QStringLiteral("--to"),
+          QStringLiteral("2001")},
+         2,
+         "sonarello-play: --to 2001 is outside %1, which is 2000 ms (0:02) long"},
+        {{path("song.mid"), QStringLiteral("--from"), QStringLiteral("1500"), QStringLiteral("--to"),
+          QStringLiteral("1000")},
+         2,
+         "sonarello-play: --to 1000 must come after --from 1500"},
         {{path("song.mid"), QStringLiteral("--fast")},
          2,
          "sonarello-play: unknown option --fast\nusage: sonarello-play FILE"},
@@ -132,6 +146,7 @@ TEST_F(PlayProgram, ABadFileOrValueEndsWithItsReasonAndExitCode) {
         // Qt may say something of its own first (XDG_RUNTIME_DIR not set).
         EXPECT_TRUE(ran.err.contains(expected)) << ran.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.wav")));
+        EXPECT_FALSE(ran.out.contains(QStringLiteral("playing"))) << "refused before anything plays";
     }
 }
 
