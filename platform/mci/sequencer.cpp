@@ -15,6 +15,9 @@ constexpr int kNoteOn = 0x90;
 constexpr double kFrameTolerance = 1e-6;
 // A ring-out ends once no voice sounds and the reverb has died below this.
 constexpr float kQuiet = 1e-5F;
+// A volume change followed by another before any render only sets where the next starts: the output
+// gets there at once, but ramped so that no step clicks.
+constexpr std::int64_t kLeadInFrames = Synthesizer::kSampleRate / 1000;
 
 }  // namespace
 
@@ -69,7 +72,12 @@ void Sequencer::seek(double milliseconds) {
 
 void Sequencer::setVolume(double gain, std::int64_t rampFrames) {
     const std::lock_guard lock(mutex_);
-    controls_.volume = {gain, rampFrames};
+    std::optional<Ramp> leadIn;
+    if (controls_.volume) {
+        const Ramp& before = controls_.volume->ramp;
+        leadIn = Ramp{before.gain, std::min(before.frames, kLeadInFrames)};
+    }
+    controls_.volume = VolumeChange{{gain, rampFrames}, leadIn};
 }
 
 void Sequencer::setTempo(double factor) {
@@ -139,11 +147,15 @@ void Sequencer::render(float* left, float* right, int frames) {
         cueAt(*taken.seek);
     }
     if (taken.volume) {
-        targetGain_ = taken.volume->first;
-        const std::int64_t ramp = taken.volume->second;
-        gainStep_ = ramp > 0 ? (targetGain_ - gain_) / static_cast<double>(ramp) : 0;
-        if (ramp <= 0) {
-            gain_ = targetGain_;
+        nextRamp_.reset();
+        if (taken.volume->leadIn) {
+            rampTo(*taken.volume->leadIn);
+            if (gain_ != targetGain_) {
+                nextRamp_ = taken.volume->ramp;
+            }
+        }
+        if (!nextRamp_) {
+            rampTo(taken.volume->ramp);
         }
     }
     if (taken.tempo != tempo_) {
@@ -350,11 +362,22 @@ void Sequencer::stopPlayer() {
     }
 }
 
+void Sequencer::rampTo(const Ramp& ramp) {
+    targetGain_ = ramp.gain;
+    gainStep_ = ramp.frames > 0 ? (targetGain_ - gain_) / static_cast<double>(ramp.frames) : 0;
+    if (ramp.frames <= 0) {
+        gain_ = targetGain_;
+    }
+}
+
 void Sequencer::applyVolume(float* left, float* right, int frames) {
-    if (gain_ == 1 && targetGain_ == 1) {
+    if (gain_ == 1 && targetGain_ == 1 && !nextRamp_) {
         return;
     }
     for (int i = 0; i < frames; ++i) {
+        if (gain_ == targetGain_ && nextRamp_) {
+            rampTo(*std::exchange(nextRamp_, std::nullopt));
+        }
         if (gain_ != targetGain_) {
             gain_ += gainStep_;
             if ((gainStep_ >= 0 && gain_ > targetGain_) || (gainStep_ <= 0 && gain_ < targetGain_)) {

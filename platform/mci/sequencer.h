@@ -62,7 +62,8 @@ class Sequencer {
     [[nodiscard]] std::optional<std::pair<double, double>> playRange() const;
     void seek(double milliseconds);
     // Any thread: the output's gain (1 is the synthesizer's own level) reaches `gain` in a linear
-    // ramp over `rampFrames`.
+    // ramp over `rampFrames`. Changes take effect in their order: one made before the last has
+    // reached a render() starts from that one's gain, which the output reaches first (within 1 ms).
     void setVolume(double gain, std::int64_t rampFrames);
     // Any thread: the song's speed, 1 as written; positions follow it.
     void setTempo(double factor);
@@ -84,10 +85,18 @@ class Sequencer {
     void abort();
 
   private:
+    struct Ramp {
+        double gain;
+        std::int64_t frames;
+    };
+    struct VolumeChange {
+        Ramp ramp;
+        std::optional<Ramp> leadIn;  // to the gain of the change it followed before a render()
+    };
     struct Controls {
         std::optional<PlayRequest> submitted;
         std::optional<double> seek;
-        std::optional<std::pair<double, std::int64_t>> volume;  // gain, ramp frames
+        std::optional<VolumeChange> volume;
         double tempo = 1;
         bool paused = false;
         // Published by render() for the other threads.
@@ -117,6 +126,7 @@ class Sequencer {
     bool startPlayer();
     void finish(std::uint32_t outcome);
     void stopPlayer();
+    void rampTo(const Ramp& ramp);
     void applyVolume(float* left, float* right, int frames);
     void ringOutStep(float* left, float* right, int frames);
     [[nodiscard]] double milliseconds(double elapsedFrames) const;
@@ -145,7 +155,8 @@ class Sequencer {
     double gain_ = 1;
     double targetGain_ = 1;
     double gainStep_ = 0;
-    double heard_ = 0;  // where the last render() ended
+    std::optional<Ramp> nextRamp_;  // once the gain reaches targetGain_
+    double heard_ = 0;              // where the last render() ended
     std::optional<std::int64_t> ringOutLeft_;
     std::function<void()> ringOutDone_;
     bool ringOutOver_ = false;

@@ -228,6 +228,64 @@ TEST_F(ControlsTest, VolumeScalesTheAmplitudeAndFadesWithoutASuddenStep) {
         << "a new open starts at full volume";
 }
 
+TEST_F(ControlsTest, AFadeSentRightAfterAnInstantChangeStartsFromThatChange) {
+    const std::vector<float> full = playWith("", 0, 2500);
+    reopen();
+    ASSERT_EQ(send("setaudio " + songPath + " volume to 0"), 0U);
+    // Whole blocks of the synthesizer, so that the play starts on one as in `full`.
+    output.pull(static_cast<int>(kSynthesizerBlock * 8));
+    // In one frame, with no render between them, as a game sends them.
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    ASSERT_EQ(send("setaudio " + songPath + " volume to 100"), 0U);
+    ASSERT_EQ(send("setaudio " + songPath + " volume to 0 over 2000"), 0U);
+    const std::vector<float> faded = render(2500);
+    const auto at = [](double milliseconds) { return static_cast<std::size_t>(framesAt(milliseconds)); };
+    EXPECT_NEAR(rms(faded, 0, at(50)) / rms(full, 0, at(50)), 1.0, 0.03) << "back at full level";
+    EXPECT_NEAR(rms(faded, at(1000), at(1050)) / rms(full, at(1000), at(1050)), 0.5, 0.03)
+        << "half way through the fade";
+    EXPECT_EQ(rms(faded, at(2002)), 0.0) << "silent once the fade (after a 1 ms ramp to full) is over";
+    // Linear all along, where the song sounds.
+    const auto span = at(50);
+    const std::vector<double> gains = gainsByWindow(faded, full, span);
+    for (std::size_t k = 0; k < gains.size(); ++k) {
+        if (rms(full, k * span, (k + 1) * span) < kSound) {
+            continue;
+        }
+        const double middle = (static_cast<double>(k) + 0.5) * static_cast<double>(span);
+        ASSERT_NEAR(gains[k], std::max(0.0, 1.0 - middle / static_cast<double>(at(2000))), 0.02)
+            << "at frame " << middle;
+    }
+}
+
+TEST_F(ControlsTest, AChangeRightBeforeAFadeIsRampedNotStepped) {
+    const std::vector<float> full = playWith("", 0, 600);
+    reopen();
+    ASSERT_EQ(send("play " + songPath + " from 0 notify", &window), 0U);
+    // While the first note sounds loud; no render between the two.
+    std::vector<float> sound = render(100);
+    ASSERT_EQ(send("setaudio " + songPath + " volume to 0"), 0U);
+    ASSERT_EQ(send("setaudio " + songPath + " volume to 100 over 400"), 0U);
+    const std::vector<float> rest = render(500);
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    const auto fadeStart = static_cast<std::ptrdiff_t>(framesAt(100));
+    const std::vector<float> part(sound.begin() + fadeStart, sound.end());
+    const std::vector<float> fullPart(full.begin() + fadeStart, full.end());
+    // Down to silence in 1 ms, then up again over 400 ms; windows of 4 frames follow both.
+    const auto leadIn = static_cast<double>(framesAt(1));
+    const auto ramp = static_cast<double>(framesAt(400));
+    constexpr std::size_t kSpan = 4;
+    const std::vector<double> gains = gainsByWindow(part, fullPart, kSpan);
+    for (std::size_t k = 0; k < gains.size(); ++k) {
+        if (rms(fullPart, k * kSpan, (k + 1) * kSpan) < kSound) {
+            continue;
+        }
+        const double middle = (static_cast<double>(k) + 0.5) * kSpan;
+        const double expected =
+            middle < leadIn ? 1 - middle / leadIn : std::min(1.0, (middle - leadIn) / ramp);
+        ASSERT_NEAR(gains[k], expected, 0.06) << "at frame " << middle;
+    }
+}
+
 TEST_F(ControlsTest, VolumeIsKeptAcrossPlays) {
     const std::vector<float> full = playWith("", 0, 500);
     ASSERT_EQ(send("setaudio " + songPath + " volume to 25"), 0U);
