@@ -249,8 +249,12 @@ TEST_F(RealPlaybackTest, DoubleTempoEndsInHalfTheTimeAtTheSamePitch) {
     const std::vector<float> sound = recording();
     const auto stretches = soundingStretches(windowLevels(sound), 0.75);
     ASSERT_EQ(stretches.size(), 2U);
-    EXPECT_NEAR(normal, 1.0, 0.15);
-    EXPECT_NEAR(fast, 2.0, 0.15) << "4 s of song at 200 %";
+    // The end never comes early; on a loaded machine the sound server and this loop may bring it
+    // late, so the recording's length is what measures the tempo.
+    EXPECT_GT(normal, 1.0 - 0.15);
+    EXPECT_LT(normal, 1.0 + 0.6);
+    EXPECT_GT(fast, 2.0 - 0.15) << "4 s of song at 200 %";
+    EXPECT_LT(fast, 2.0 + 0.6) << "4 s of song at 200 %";
     EXPECT_NEAR(static_cast<double>(stretches[1].second - stretches[1].first) * 10, 2000, 30);
     const auto middle = [&sound](std::pair<std::size_t, std::size_t> stretch) {
         const std::size_t at = (stretch.first + stretch.second) / 2 * kWindow;
