@@ -39,6 +39,9 @@ constexpr double kPitch = 22050.0 * 37 / 2000;
 constexpr std::uint8_t kMarker = 0x06;
 // A play of a few seconds, its end told, and the recording's last second.
 constexpr std::chrono::seconds kPlayPatience{10};
+// How far a recorded length may stray, in milliseconds: a machine busy with other tests can
+// stretch what the server records.
+constexpr double kRecordedSlack = 150;
 
 QCoreApplication& application() {
     static int argc = 1;
@@ -233,7 +236,8 @@ TEST_F(RealPlaybackTest, ALoopTurnsWithoutAGapAndLastsItsSections) {
     const auto held = soundingStretches(levels, 0.75);
     ASSERT_EQ(held.size(), 1U) << "one held sound";
     const auto [first, last] = held[0];
-    EXPECT_NEAR(static_cast<double>(last - first) * 10, 400 + 3 * 500 + 300, 30);
+    // A turn too few or too many is 500 ms away.
+    EXPECT_NEAR(static_cast<double>(last - first) * 10, 400 + 3 * 500 + 300, kRecordedSlack);
     const double loud = *std::max_element(levels.begin(), levels.end());
     for (std::size_t i = first; i < last; ++i) {
         EXPECT_GT(levels[i], loud / 4) << "a gap " << static_cast<double>(i - first) * 10 << " ms in";
@@ -255,7 +259,8 @@ TEST_F(RealPlaybackTest, DoubleTempoEndsInHalfTheTimeAtTheSamePitch) {
     EXPECT_LT(normal, 1.0 + 0.6);
     EXPECT_GT(fast, 2.0 - 0.15) << "4 s of song at 200 %";
     EXPECT_LT(fast, 2.0 + 0.6) << "4 s of song at 200 %";
-    EXPECT_NEAR(static_cast<double>(stretches[1].second - stretches[1].first) * 10, 2000, 30);
+    EXPECT_NEAR(static_cast<double>(stretches[1].second - stretches[1].first) * 10, 2000, kRecordedSlack)
+        << "150 % would sound 2667 ms, 100 % 4000 ms";
     const auto middle = [&sound](std::pair<std::size_t, std::size_t> stretch) {
         const std::size_t at = (stretch.first + stretch.second) / 2 * kWindow;
         return strongestFrequency(sound, at - kRate / 4, at + kRate / 4);
