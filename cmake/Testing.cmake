@@ -31,7 +31,9 @@ set(TAVOLIERE_TEST_TIMEOUT 180)
 set(TAVOLIERE_WHOLE_TEST_TIMEOUT 300)
 
 # tavoliere_add_gtest(NAME SOURCES ... LIBS ... [TIMEOUT seconds] [WHOLE_TIMEOUT seconds]
-#                     [WHOLE_EXCLUDE pattern ...]): a GoogleTest executable registered with CTest.
+#                     [WHOLE_EXCLUDE pattern ...] [SERIAL]): a GoogleTest executable registered with
+# CTest. SERIAL runs its tests with no other test beside them, for measurements that other tests'
+# load would spoil.
 # Each test case is a test of its own in a fresh process and gets TIMEOUT seconds
 # (TAVOLIERE_TEST_TIMEOUT unless given). NAME_whole_shuffled runs all the cases in one process in a
 # random order within WHOLE_TIMEOUT seconds (TAVOLIERE_WHOLE_TEST_TIMEOUT unless given), so that a
@@ -41,7 +43,7 @@ set(TAVOLIERE_WHOLE_TEST_TIMEOUT 300)
 # one. WHOLE_EXCLUDE names GoogleTest patterns that run only in their own processes; the caller
 # says why.
 function(tavoliere_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;WHOLE_TIMEOUT" "SOURCES;LIBS;WHOLE_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT;WHOLE_TIMEOUT" "SOURCES;LIBS;WHOLE_EXCLUDE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${TAVOLIERE_TEST_TIMEOUT})
   endif()
@@ -51,6 +53,9 @@ function(tavoliere_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support_env GTest::gtest GTest::gmock GTest::gtest_main project_options)
   set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1")
+  if(ARG_SERIAL)
+    list(APPEND environment RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     # One value per property: a list value would be split into property names on the way.
     PROPERTIES ${environment} TIMEOUT ${ARG_TIMEOUT})
