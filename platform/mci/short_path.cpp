@@ -34,8 +34,9 @@ bool isPrivateFolder(const std::string& folder) {
            (info.st_mode & 077) == 0;
 }
 
-// Templates for mkdtemp, best first: the user's runtime folder while its subfolder is private, then
-// the temporary folder. A folder at a guessable name could be another user's, so none is reused.
+// Templates for mkdtemp, best first (it replaces the trailing XXXXXX with random characters): the user's
+// runtime folder while its subfolder is private, then the temporary folder. A folder at a guessable name
+// could be another user's, so none is reused.
 std::vector<std::string> folderTemplates() {
     std::vector<std::string> templates;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");

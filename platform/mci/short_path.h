@@ -12,8 +12,9 @@ inline constexpr std::size_t kKeptLinks = 8;
 // The short form of a path, for a platform without short names. For an existing file it writes a
 // name the command grammar carries as it is (letters, digits and "/._-+,~@" only): the path itself
 // when it qualifies and fits, otherwise a link with a generated name in a folder of this process's
-// own, made with an unguessable name ($XDG_RUNTIME_DIR/tavoliere-mci/XXXXXX while that subfolder is
-// the user's own and closed to others, else $TMPDIR or /tmp/tavoliere-mci-XXXXXX). The same file
+// own, made by mkdtemp with six random characters at the end of its name (in
+// $XDG_RUNTIME_DIR/tavoliere-mci/ while that subfolder is the user's own and closed to others, else
+// tavoliere-mci-?????? in $TMPDIR or /tmp). The same file
 // gets the same link while it is kept (the last kKeptLinks made or named again, which a repeated
 // play does); the links and the folder are removed when the process exits normally.
 // `buffer` holds bufferSize characters.

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "private_sound_server.h"
 #include "scoped_env.h"
 #include "sequencer_service.h"
+#include "sound/wave_reader.h"
 #include "sound_font_builder.h"
 #include "synthesizer.h"
 
@@ -51,23 +51,23 @@ QCoreApplication& application() {
     return app;
 }
 
-// The recording's samples after the header, whatever size the header claims.
+// The recording's 16-bit samples, through the cue player's own reader: it reads the data chunk to
+// the file's end whatever size the recorder left in the header.
 std::vector<float> readRecording(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<float> samples;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + at + 4, 4);
-        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
-            for (std::size_t i = at + 8; i + 1 < bytes.size(); i += 2) {
-                std::int16_t sample = 0;
-                std::memcpy(&sample, bytes.data() + i, 2);
-                samples.push_back(static_cast<float>(sample) / 32768.0F);
-            }
-            break;
+    const std::unique_ptr<sound::WaveReader> reader = sound::WaveReader::open(path.string());
+    if (!reader || reader->format().bitsPerSample != 16) {
+        return samples;
+    }
+    constexpr std::size_t kFrames = 4096;
+    const std::size_t frameBytes = reader->format().frameBytes();
+    std::vector<char> block(kFrames * frameBytes);
+    while (const std::size_t frames = reader->read(block.data(), kFrames)) {
+        for (std::size_t at = 0; at < frames * frameBytes; at += 2) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, block.data() + at, 2);
+            samples.push_back(static_cast<float>(sample) / 32768.0F);
         }
-        at += 8 + size;
     }
     return samples;
 }
