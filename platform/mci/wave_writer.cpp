@@ -57,8 +57,9 @@ std::int16_t pcm(float sample) {
 WaveWriter::WaveWriter(const std::string& path, int sampleRate)
     : file_(std::fopen(path.c_str(), "wbe")), sampleRate_(sampleRate) {
     if (file_ != nullptr) {
-        const std::vector<std::uint8_t> placeholder = header(sampleRate_, 0);
-        failed_ = std::fwrite(placeholder.data(), 1, placeholder.size(), file_) != placeholder.size();
+        // Sizes of 0 until finish() knows them.
+        const std::vector<std::uint8_t> unsized = header(sampleRate_, 0);
+        failed_ = std::fwrite(unsized.data(), 1, unsized.size(), file_) != unsized.size();
     }
 }
 
